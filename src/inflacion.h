@@ -1,0 +1,51 @@
+#pragma once
+
+// The inflation window: the user types a current and a previous price and sees, as they
+// type, the percentage change between them and the amount by which the price moved.
+
+#include <QWidget>
+
+#include <optional>
+
+class QEvent;
+class QLabel;
+class QLineEdit;
+
+namespace tarvello {
+
+// The change from a previous price to the current one, each part rounded to cents.
+struct Inflation {
+    double percent;    // round2((actual - anterior) / anterior * 100)
+    double difference; // round2(actual - anterior)
+};
+
+// The change from anterior to actual, or nothing unless both prices are above zero
+// (a NaN price gives nothing).
+// compute_inflation(110, 100) == Inflation{10.0, 10.0}
+std::optional<Inflation> compute_inflation(double actual, double anterior);
+
+// A top-level window over the main window that closes with it and frees itself when
+// closed. Every release of a key in either price field recomputes its own result.
+class InflationWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit InflationWindow(QWidget* main_window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Reads both fields and shows the change, or marks the result as unreadable.
+    void inflation();
+
+    QLineEdit* precio_actual_ = nullptr;
+    QLineEdit* precio_anterior_ = nullptr;
+    QLabel* markup_ = nullptr;
+    QLabel* result_ = nullptr;
+};
+
+// Opens a new inflation window over main_window, shows it and returns at once.
+InflationWindow* inflacion(QWidget* main_window);
+
+} // namespace tarvello

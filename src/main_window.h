@@ -1,0 +1,59 @@
+#pragma once
+
+// The main window. Its constructor builds the window from the top down: the black header
+// with the button that opens inflation windows, the four entry fields, the prefill of the
+// three percentages from the settings file, and the result labels. Every key release in an
+// entry field runs calc(), which reads the fields through the price calculation, writes the
+// seven labels and, after a complete update, saves the percentages.
+
+#include <QWidget>
+
+class QEvent;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tarvello {
+
+struct PriceInputs;
+struct PriceResult;
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    MainWindow();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* make_header();
+    QWidget* make_inputs();
+    QLineEdit* add_input_group(QGridLayout* grid, int row, int column, const char* name,
+                               const QString& caption, int padding);
+    QWidget* make_first_results_row();
+
+    void calc();
+    void show_results(const PriceResult& outcome);
+    void clear_results();
+    void prefill_percentages();
+    void save_percentages(const PriceInputs& inputs);
+
+    QLineEdit* costo_unitario = nullptr;
+    QLineEdit* comision = nullptr;
+    QLineEdit* iva = nullptr;
+    QLineEdit* descuento = nullptr;
+    QPushButton* open_inflation = nullptr;
+
+    QLabel* margen_descuento = nullptr;
+    QLabel* ganancia = nullptr;
+    QLabel* subtotal = nullptr;
+    QLabel* margen_de_ganancia = nullptr;
+    QLabel* margen_sobre_costo = nullptr;
+    QLabel* margen_iva = nullptr;
+    QLabel* total = nullptr;
+};
+
+} // namespace tarvello

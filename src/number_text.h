@@ -1,0 +1,54 @@
+#pragma once
+
+// How entry text becomes a number and how numbers become text. Every rule works on the
+// exact binary value of a double and none depends on the locale, so a desktop that writes
+// decimals with "," reads and shows the same as any other.
+
+#include <QString>
+#include <QStringView>
+
+#include <stdexcept>
+
+namespace tarvello {
+
+// Thrown by parse_number for text that is not a number.
+class InvalidNumber : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// Reads entry text as the double nearest to the decimal value written.
+// Any Unicode decimal digit counts as its ASCII digit and any Unicode white space as a
+// space; surrounding spaces are ignored. Accepted: an optional "+" or "-", then digits with
+// an optional "." and fraction (or "." and at least one digit), then an optional exponent
+// "e[+-]digits"; or a sign and "inf", "infinity" or "nan", in any case. One "_" may stand
+// between two digits. A magnitude beyond the double range gives an infinity of that sign,
+// one too small gives a zero of that sign.
+// Unlike std::from_chars: a leading "+" is allowed, "nan(...)" and hexadecimal are not.
+// Throws InvalidNumber for anything else, including empty text and "12,5".
+// parse_number(u" 1_000.5 ") == 1000.5
+double parse_number(QStringView text);
+
+// Rounds to the nearest multiple of 0.01 by the exact binary value; only an exact tie
+// (0.125) goes to the even last digit. Keeps the sign, so -0.001 gives -0.0; NaN and
+// infinities pass through. round2(2.675) == 2.67, because 2.675 is stored below the half.
+double round2(double value);
+
+// Two decimals rounded as round2, the integer digits grouped by ","; "-" whenever the
+// sign bit is set. Infinities and NaN show as "inf", "-inf" and "nan".
+// format_fixed2(1234567.891) == "1,234,567.89", format_fixed2(-0.0) == "-0.00"
+QString format_fixed2(double value);
+
+// The fewest significant digits that parse_number reads back as the same double.
+// Positional with at least one decimal for zero and magnitudes in [1e-4, 1e16), else
+// scientific with a signed exponent of at least two digits. "inf", "-inf", "nan".
+// format_shortest(30.0) == "30.0", format_shortest(1e16) == "1e+16"
+QString format_shortest(double value);
+
+// The shortest round-trip form of a finite value, with the two choices that differ between
+// the program's displays: positional for zero and magnitudes in [1e-4, positional_limit),
+// scientific otherwise with at least min_exponent_digits exponent digits.
+// format_shortest_finite(1e16, 1e17, 1) == "10000000000000000.0", (2.5e-5, 1e17, 1) == "2.5e-5"
+QString format_shortest_finite(double value, double positional_limit, int min_exponent_digits);
+
+} // namespace tarvello

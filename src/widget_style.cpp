@@ -1,0 +1,58 @@
+#include "widget_style.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QWidget>
+
+namespace tarvello {
+
+QFont arial(int point_size, Weight weight)
+{
+    QFont font(QStringLiteral("Arial"), point_size);
+    font.setBold(weight == Weight::Bold);
+    return font;
+}
+
+QFont default_family(int point_size, Weight weight)
+{
+    QFont font = QApplication::font();
+    font.setPointSize(point_size);
+    font.setBold(weight == Weight::Bold);
+    return font;
+}
+
+void set_background(QWidget* widget, const QColor& background)
+{
+    QPalette colours = widget->palette();
+    colours.setColor(widget->backgroundRole(), background);
+    widget->setPalette(colours);
+    widget->setAutoFillBackground(true);
+}
+
+void set_default_background(QWidget* widget)
+{
+    set_background(widget, QApplication::palette().color(QPalette::Window));
+}
+
+void set_colours(QWidget* widget, const QColor& background, const QColor& foreground)
+{
+    set_background(widget, background);
+    QPalette colours = widget->palette();
+    colours.setColor(widget->foregroundRole(), foreground);
+    widget->setPalette(colours);
+}
+
+void place(QGridLayout* grid, QWidget* widget, int row, int column, Qt::Alignment edge,
+           QMargins padding)
+{
+    // A box around the widget carries the padding as its margins, so the padding is the
+    // parent's area and a coloured widget does not spill into it.
+    auto* cell = new QVBoxLayout;
+    cell->setContentsMargins(padding);
+    cell->setSpacing(0);
+    cell->addWidget(widget, 0, edge);
+    grid->addLayout(cell, row, column);
+}
+
+} // namespace tarvello

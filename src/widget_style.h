@@ -1,0 +1,44 @@
+#pragma once
+
+// The look shared by the program's windows: its palette, its two kinds of font, and
+// placement of a widget in a grid cell with padding outside the widget.
+
+#include <QColor>
+#include <QFont>
+#include <QMargins>
+#include <Qt>
+
+class QGridLayout;
+class QWidget;
+
+namespace tarvello {
+
+namespace palette {
+inline const QColor black{0x00, 0x00, 0x00};
+inline const QColor yellow{0xff, 0xd9, 0x00};
+inline const QColor green{0x3b, 0x9c, 0x34};
+inline const QColor white{0xff, 0xff, 0xff};
+} // namespace palette
+
+enum class Weight { Normal, Bold };
+
+// "Arial" at a point size; fonts-liberation2 supplies a metric-compatible face.
+QFont arial(int point_size, Weight weight = Weight::Normal);
+
+// The application font's family at a point size.
+QFont default_family(int point_size, Weight weight = Weight::Normal);
+
+// Paints the widget's own background and text in these colours.
+void set_colours(QWidget* widget, const QColor& background, const QColor& foreground);
+void set_background(QWidget* widget, const QColor& background);
+
+// Paints the widget's background in the toolkit's default window colour, whatever colour
+// its parent passes down.
+void set_default_background(QWidget* widget);
+
+// Puts widget into a cell of grid, aligned to the given edge, with padding around it that
+// belongs to the parent: the parent's background shows there, not the widget's.
+void place(QGridLayout* grid, QWidget* widget, int row, int column, Qt::Alignment edge,
+           QMargins padding = {});
+
+} // namespace tarvello

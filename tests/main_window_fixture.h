@@ -1,0 +1,122 @@
+#pragma once
+
+// A main window driven as a user would drive it: widgets found by name, text typed with
+// real key presses and releases, in the fresh working directory the GUI test main gives.
+
+#include "main_window.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tarvello::gui_test {
+
+inline QColor background(const QWidget* widget)
+{
+    return widget->palette().color(widget->backgroundRole());
+}
+
+inline QColor foreground(const QWidget* widget)
+{
+    return widget->palette().color(widget->foregroundRole());
+}
+
+inline const char* const result_names[] = {"subtotal",           "margen_descuento",
+                                           "ganancia",           "margen_de_ganancia",
+                                           "margen_sobre_costo", "total",
+                                           "margen_iva"};
+
+// Empties the working directory, whatever an earlier test left there.
+inline void clear_working_directory()
+{
+    QDir here = QDir::current();
+    for (const QFileInfo& entry :
+         here.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            here.remove(entry.fileName());
+    }
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    // Every test starts from an empty working directory unless it writes a settings file
+    // first and then opens the window itself.
+    void SetUp() override
+    {
+        clear_working_directory();
+        if (open_in_set_up)
+            open_window();
+    }
+
+    void open_window()
+    {
+        window = std::make_unique<MainWindow>();
+        show_window();
+    }
+
+    // Apart from the start-up, so a test can capture what start-up alone prints.
+    void show_window()
+    {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    template <typename Widget = QWidget>
+    Widget* find(const char* name)
+    {
+        auto* widget = window->findChild<Widget*>(QLatin1StringView(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    QLineEdit* field(const char* name) { return find<QLineEdit>(name); }
+    QString text(const char* label) { return find<QLabel>(label)->text(); }
+
+    // Replaces a field's text with real key presses and releases, as a user would.
+    void type(const char* name, const QString& keys)
+    {
+        QLineEdit* entry = field(name);
+        entry->selectAll();
+        QTest::keyClick(entry, Qt::Key_Delete);
+        QTest::keyClicks(entry, keys);
+    }
+
+    // Puts the whole text in at once, then releases a key that does not edit it, so that
+    // no half-typed text ("-") is computed on the way.
+    void set_and_release(const char* name, const QString& text)
+    {
+        field(name)->setText(text);
+        QTest::keyClick(field(name), Qt::Key_End);
+    }
+
+    void type_all(const QString& costo, const QString& comision, const QString& iva,
+                  const QString& descuento)
+    {
+        type("costo_unitario", costo);
+        type("comision", comision);
+        type("iva", iva);
+        type("descuento", descuento);
+    }
+
+    QStringList result_texts()
+    {
+        QStringList texts;
+        for (const char* name : result_names)
+            texts << text(name);
+        return texts;
+    }
+
+    bool open_in_set_up = true;
+    std::unique_ptr<MainWindow> window;
+};
+
+} // namespace tarvello::gui_test
