@@ -1,9 +1,10 @@
-# The two commands of the README: `make run` and `make test`.
+# The two commands of the README: `make run` and `make test`; `make package` builds the .deb.
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
+PACKAGE_DIR ?= build-package
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test clean test-sanitize fuzz package bench
 
 all: build
 
@@ -21,6 +22,53 @@ run: build
 
 test: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# A Release build of the program alone, in its own tree, packed by CPack into
+# $(PACKAGE_DIR)/tarvello_<version>_<arch>.deb.
+package: deps
+	@cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF > /dev/null
+	@cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	cd $(PACKAGE_DIR) && cpack -G DEB
+
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, leaks
+# included; any report fails the test that made it.
+SANITIZE_BUILD_DIR ?= build-sanitize
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTARVELLO_SANITIZE=ON > /dev/null
+	@$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
+	$(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# libFuzzer on number text and on the settings file, FUZZ_SECONDS each, from the seeds in
+# fuzz/corpus with the tokens in fuzz/*.dict; what it learns stays in the build directory,
+# a finding too. Not part of `make test`.
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = parse_number settings
+
+fuzz:
+	@scripts/install-deps.sh fuzz
+	@cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+		-DTARVELLO_FUZZ=ON -DBUILD_TESTING=OFF > /dev/null
+	@cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target $(FUZZ_TARGETS:%=%_fuzzer)
+	@for target in $(FUZZ_TARGETS); do \
+		mkdir -p $(FUZZ_BUILD_DIR)/corpus/$$target && \
+		$(FUZZ_BUILD_DIR)/fuzz/$${target}_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=2 \
+			-dict=fuzz/$$target.dict -artifact_prefix=$(FUZZ_BUILD_DIR)/$${target}- \
+			$(FUZZ_BUILD_DIR)/corpus/$$target fuzz/corpus/$$target || exit 1; \
+	done
+
+# Start-up, keystroke, memory and core benchmarks in a Release tree of their own, side by
+# side with the floor window in bench/; prints one table. Not part of `make test`.
+BENCH_BUILD_DIR ?= build-bench
+
+bench:
+	@scripts/install-deps.sh bench
+	@cmake -S . -B $(BENCH_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DTARVELLO_BENCH=ON \
+		-DBUILD_TESTING=OFF > /dev/null
+	@cmake --build $(BENCH_BUILD_DIR) -j $(JOBS) --target core_bench tarvello_probe tarvello_floor
+	xvfb-run -a -s "-screen 0 1280x1024x24" bench/run.py $(BENCH_BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

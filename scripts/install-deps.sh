@@ -8,7 +8,19 @@ packages=(
     qt6-base-dev libjsoncpp-dev libgtest-dev
     fonts-liberation2
     locales        # locale sources, so the tests can build a decimal-comma locale
+    desktop-file-utils              # desktop-file-validate, for the menu entry test
+    dpkg-dev                        # dpkg-shlibdeps, for the package's dependencies
+    xvfb xauth xdotool imagemagick  # the end-to-end test and screenshots on a real X server
 )
+# `install-deps.sh fuzz`: what `make fuzz` needs besides, clang and libFuzzer's runtime.
+if [ "${1:-}" = fuzz ]; then
+    packages+=(clang libclang-rt-14-dev)
+fi
+# `install-deps.sh bench`: what `make bench` needs besides, Google Benchmark and the
+# driver's interpreter.
+if [ "${1:-}" = bench ]; then
+    packages+=(libbenchmark-dev python3)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -73,6 +73,12 @@ InflationWindow::InflationWindow(QWidget* main_window)
     precio_anterior_->setFrame(false);
     place(grid, precio_anterior_, 4, 0, Qt::AlignLeft, {15, 0, 15, 30});
 
+    // Each caption names its field for screen readers.
+    label_precio_actual->setBuddy(precio_actual_);
+    precio_actual_->setAccessibleName(label_precio_actual->text());
+    label_precio_anterior->setBuddy(precio_anterior_);
+    precio_anterior_->setAccessibleName(label_precio_anterior->text());
+
     auto* frame_main = new QFrame(this);
     frame_main->setObjectName(QStringLiteral("frame_main"));
     place(grid, frame_main, 5, 0, Qt::AlignLeft, {20, 10, 20, 10});
@@ -100,6 +106,15 @@ InflationWindow::InflationWindow(QWidget* main_window)
 
     precio_actual_->installEventFilter(this);
     precio_anterior_->installEventFilter(this);
+
+    // Both results can be selected and copied; Tab walks the two prices, then the results.
+    make_selectable(markup_);
+    make_selectable(result_);
+    QWidget* const tab_chain[] = {precio_actual_, precio_anterior_, markup_, result_};
+    for (std::size_t i = 1; i < std::size(tab_chain); ++i)
+        setTabOrder(tab_chain[i - 1], tab_chain[i]);
+    // Typing right after the window opens goes into the current price.
+    precio_actual_->setFocus();
 }
 
 bool InflationWindow::eventFilter(QObject* watched, QEvent* event)

@@ -1,10 +1,15 @@
 #include "main_window.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The icon compiled in from data/tarvello.png, and the desktop entry's name, so the
+    // desktop matches the window to its menu entry and its icon.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tarvello.png")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tarvello"));
     tarvello::MainWindow ventana;
     ventana.show();
     return QApplication::exec();

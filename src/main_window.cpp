@@ -6,6 +6,7 @@
 #include "settings.h"
 #include "widget_style.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -15,12 +16,20 @@
 #include <QVBoxLayout>
 
 #include <iostream>
+#include <utility>
 
 namespace tarvello {
 
 namespace {
 
 const QColor loss_red{0xdb, 0x1d, 0x1d};
+
+// Posted to the window to write the queued percentages.
+const QEvent::Type save_request = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// Below the repaint request the labels' change posts (Qt::LowEventPriority), so the event
+// loop paints the new results before it saves them, however the two were queued.
+constexpr int save_priority = Qt::LowEventPriority - 1;
 
 // A grid with no margins or spacing of its own: all room between widgets is their padding.
 QGridLayout* bare_grid(QWidget* owner)
@@ -43,6 +52,8 @@ QLabel* make_result_label(QWidget* parent, const char* name, const QFont& font)
     auto* label = named(new QLabel(parent), name);
     label->setFont(font);
     set_colours(label, palette::white, palette::black);
+    // The constructor puts the results in the Tab chain after the fields and the button.
+    make_selectable(label);
     return label;
 }
 
@@ -85,8 +96,12 @@ MainWindow::MainWindow()
     for (QLineEdit* field : {costo_unitario, comision, iva, descuento})
         field->installEventFilter(this);
 
-    // The user starts with the cost; Tab then walks the fields before the header button.
-    QWidget* const tab_chain[] = {costo_unitario, comision, iva, descuento, open_inflation};
+    // The user starts with the cost; Tab then walks the fields before the header button,
+    // and then the results in reading order, so a keyboard user can reach and copy them.
+    QWidget* const tab_chain[] = {
+        costo_unitario,   comision, iva,      descuento,          open_inflation,
+        margen_descuento, ganancia, subtotal, margen_de_ganancia, margen_sobre_costo,
+        margen_iva,       total};
     for (std::size_t i = 1; i < std::size(tab_chain); ++i)
         setTabOrder(tab_chain[i - 1], tab_chain[i]);
     costo_unitario->setFocus();
@@ -155,6 +170,9 @@ QLineEdit* MainWindow::add_input_group(QGridLayout* grid, int row, int column, c
     entry->setFont(arial(13));
     column_box->addSpacing(5);
     column_box->addWidget(entry, 0, Qt::AlignLeft);
+    // The caption names the field for screen readers, with or without a mnemonic in it.
+    label->setBuddy(entry);
+    entry->setAccessibleName(caption);
     column_box->addSpacing(5);
 
     place(grid, group, row, column, Qt::AlignLeft, {padding, 0, padding, 0});
@@ -173,6 +191,19 @@ QWidget* MainWindow::make_first_results_row()
     place(grid, ganancia, 0, 1, Qt::AlignLeft, {15, 0, 15, 0});
     place(grid, subtotal, 0, 2, Qt::AlignLeft);
     return frame_total;
+}
+
+MainWindow::~MainWindow()
+{
+    save_queued();
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    if (event->type() != save_request)
+        return QWidget::event(event);
+    save_queued();
+    return true;
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -197,7 +228,7 @@ void MainWindow::calc()
     if (!outcome)
         return;  // out of range: the last results stay
     show_results(*outcome);
-    save_percentages(inputs);
+    queue_save(inputs);
 }
 
 void MainWindow::prefill_percentages()
@@ -214,10 +245,23 @@ void MainWindow::prefill_percentages()
     descuento->setText(loaded.descuento.value_or(QString()));
 }
 
-void MainWindow::save_percentages(const PriceInputs& inputs)
+// The save (a synced write and a rename) takes longer than drawing the results, so it
+// waits until they are on screen. Updates made before it runs only replace the values it
+// will write: one save, of the latest update.
+void MainWindow::queue_save(const PriceInputs& inputs)
 {
+    const bool save_pending = unsaved.has_value();
+    unsaved = Percentages{inputs.comision_deseada, inputs.impuesto, inputs.desc};
+    if (!save_pending)
+        QCoreApplication::postEvent(this, new QEvent(save_request), save_priority);
+}
+
+void MainWindow::save_queued()
+{
+    if (!unsaved)
+        return;
     try {
-        save_settings({inputs.comision_deseada, inputs.impuesto, inputs.desc});
+        save_settings(*std::exchange(unsaved, std::nullopt));
     } catch (const SettingsWriteError& error) {
         // The results are on screen already; the next complete update tries again.
         std::cerr << error.what() << std::endl;

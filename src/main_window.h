@@ -4,9 +4,14 @@
 // with the button that opens inflation windows, the four entry fields, the prefill of the
 // three percentages from the settings file, and the result labels. Every key release in an
 // entry field runs calc(), which reads the fields through the price calculation, writes the
-// seven labels and, after a complete update, saves the percentages.
+// seven labels and, after a complete update, queues a save of the percentages that runs
+// once the labels are painted.
+
+#include "settings.h"
 
 #include <QWidget>
+
+#include <optional>
 
 class QEvent;
 class QGridLayout;
@@ -24,8 +29,10 @@ class MainWindow : public QWidget {
 
 public:
     MainWindow();
+    ~MainWindow() override;  // saves an update still queued when the window goes
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -39,7 +46,8 @@ private:
     void show_results(const PriceResult& outcome);
     void clear_results();
     void prefill_percentages();
-    void save_percentages(const PriceInputs& inputs);
+    void queue_save(const PriceInputs& inputs);
+    void save_queued();
 
     QLineEdit* costo_unitario = nullptr;
     QLineEdit* comision = nullptr;
@@ -54,6 +62,9 @@ private:
     QLabel* margen_sobre_costo = nullptr;
     QLabel* margen_iva = nullptr;
     QLabel* total = nullptr;
+
+    // The percentages of the latest complete update not yet written; set while a save is queued.
+    std::optional<Percentages> unsaved;
 };
 
 } // namespace tarvello

@@ -3,7 +3,9 @@
 
 #include "inflacion.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -288,6 +290,64 @@ TEST_F(InflationWindowTest, WindowsComputeAloneAndOneClosesAlone)
 
     QTest::keyClicks(two.precio_actual, QStringLiteral("5"));
     expect_result(two, "Inflación: %805.00", "+805.00", rise_red);
+}
+
+TEST_F(InflationWindowTest, TypingRightAfterOpeningFillsTheCurrentPriceThenTabTheOther)
+{
+    InflationWindow* window = inflacion(&main_window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    Page page;
+    ASSERT_NO_FATAL_FAILURE(find_widgets(window, page));
+
+    // Keys go to whichever widget has the focus, as a user's keys do.
+    ASSERT_EQ(QApplication::focusWidget(), page.precio_actual);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("110"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), page.precio_anterior);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("100"));
+    EXPECT_EQ(page.precio_actual->text(), QStringLiteral("110"));
+    expect_result(page, "Inflación: %10.00", "+10.00", rise_red);
+
+    // Then the two results, then round to the current price.
+    const QWidget* const after_the_prices[] = {page.markup, page.result, page.precio_actual};
+    for (const QWidget* next : after_the_prices) {
+        SCOPED_TRACE(qPrintable(next->objectName()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next);
+    }
+}
+
+TEST_F(InflationWindowTest, PriceFieldsAreNamedByTheirCaptions)
+{
+    const InflationWindow* window = inflacion(&main_window);
+    for (const char* name : {"precio_actual", "precio_anterior"}) {
+        SCOPED_TRACE(name);
+        auto* entry = window->findChild<QLineEdit*>(QLatin1StringView(name));
+        const auto* caption =
+            window->findChild<QLabel*>(QStringLiteral("label_") + QLatin1StringView(name));
+        ASSERT_NE(entry, nullptr);
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->buddy(), entry);
+        EXPECT_EQ(entry->accessibleName(), caption->text());
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(entry)->text(QAccessible::Name),
+                  caption->text());
+    }
+}
+
+TEST_F(InflationWindowTest, ResultsCanBeSelectedAndCopiedFromTheKeyboard)
+{
+    Page page;
+    ASSERT_NO_FATAL_FAILURE(find_widgets(inflacion(&main_window), page));
+    enter_prices(page, "90", "100");
+    for (QLabel* label : {page.markup, page.result}) {
+        SCOPED_TRACE(qPrintable(label->objectName()));
+        QApplication::clipboard()->clear();
+        label->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(), label->text());
+    }
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("-10.00"));
 }
 
 TEST_F(InflationWindowTest, ClosedWindowsAreFreed)

@@ -81,21 +81,24 @@ protected:
     QLineEdit* field(const char* name) { return find<QLineEdit>(name); }
     QString text(const char* label) { return find<QLabel>(label)->text(); }
 
-    // Replaces a field's text with real key presses and releases, as a user would.
+    // Replaces a field's text with real key presses and releases, as a user would, then
+    // lets the event loop run once: the window saves only after painting the results.
     void type(const char* name, const QString& keys)
     {
         QLineEdit* entry = field(name);
         entry->selectAll();
         QTest::keyClick(entry, Qt::Key_Delete);
         QTest::keyClicks(entry, keys);
+        QCoreApplication::processEvents();
     }
 
     // Puts the whole text in at once, then releases a key that does not edit it, so that
-    // no half-typed text ("-") is computed on the way.
+    // no half-typed text ("-") is computed on the way; then runs the queued save as type does.
     void set_and_release(const char* name, const QString& text)
     {
         field(name)->setText(text);
         QTest::keyClick(field(name), Qt::Key_End);
+        QCoreApplication::processEvents();
     }
 
     void type_all(const QString& costo, const QString& comision, const QString& iva,

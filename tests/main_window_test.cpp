@@ -1,6 +1,9 @@
 #include "main_window_fixture.h"
 #include "qt_printers.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -154,6 +157,52 @@ TEST_F(MainWindowTest, InflationButtonOpensIndependentWindowsThatCloseWithIt)
     const QPointer<QWidget> remaining = pages[0];
     window.reset();
     EXPECT_TRUE(remaining.isNull());
+}
+
+TEST_F(MainWindowTest, TabWalksTheFieldsThenTheButtonThenTheResults)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const char* const chain[] = {"costo_unitario",     "comision",   "iva",
+                                 "descuento",          "open_inflation",
+                                 "margen_descuento",   "ganancia",   "subtotal",
+                                 "margen_de_ganancia", "margen_sobre_costo",
+                                 "margen_iva",         "total",      "costo_unitario"};
+    for (const char* name : chain) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(QApplication::focusWidget(), find(name));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+}
+
+TEST_F(MainWindowTest, EachFieldIsNamedByItsCaption)
+{
+    for (const char* name : {"costo_unitario", "comision", "iva", "descuento"}) {
+        SCOPED_TRACE(name);
+        const auto* caption = find<QLabel>(qPrintable(QStringLiteral("label_") +
+                                                      QLatin1StringView(name)));
+        EXPECT_EQ(caption->buddy(), field(name));
+        EXPECT_EQ(field(name)->accessibleName(), caption->text());
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(field(name))->text(QAccessible::Name),
+                  caption->text());
+    }
+}
+
+TEST_F(MainWindowTest, ResultsCanBeSelectedAndCopiedFromTheKeyboard)
+{
+    type_all(QStringLiteral("80"), QStringLiteral("25"), QStringLiteral("10.5"),
+             QStringLiteral("40"));
+    for (const char* name : result_names) {
+        SCOPED_TRACE(name);
+        auto* label = find<QLabel>(name);
+        EXPECT_EQ(label->textInteractionFlags(),
+                  Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        QApplication::clipboard()->clear();
+        label->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(), label->text());
+    }
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("IVA: %10.50"));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "settings.h"
 
+#include "file_size_limit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,15 +16,11 @@
 
 #include <array>
 #include <cmath>
-#include <csignal>
 #include <functional>
 #include <limits>
 #include <optional>
 #include <ostream>
-#include <stdexcept>
 #include <string>
-
-#include <sys/resource.h>
 
 // Lets GoogleTest show QString and QByteArray values as readable text in failure messages.
 void PrintTo(const QString& text, std::ostream* out)
@@ -54,35 +52,6 @@ Fields fields(const LoadedSettings& loaded)
 {
     return {loaded.comision, loaded.iva, loaded.descuento};
 }
-
-// Lowers the file size limit while it lives. Writing past the limit then fails with EFBIG
-// instead of raising SIGXFSZ, whose default action ends the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        if (getrlimit(RLIMIT_FSIZE, &saved_) != 0)
-            throw std::runtime_error("getrlimit failed");
-        rlimit limited = saved_;
-        limited.rlim_cur = bytes;
-        previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        if (setrlimit(RLIMIT_FSIZE, &limited) != 0) {
-            std::signal(SIGXFSZ, previous_handler_);
-            throw std::runtime_error("setrlimit failed");
-        }
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_handler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previous_handler_)(int) = nullptr;
-};
 
 // Every test runs in its own empty working directory, where "data.json" resolves.
 class SettingsFile : public testing::Test {

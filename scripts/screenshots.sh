@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Regenerates the README's screenshots from the built program on a virtual X server:
+# docs/main-window.png after a complete, loss-making update, and docs/inflation-window.png
+# with a result, opened from the main window with the keyboard.
+# Usage: scripts/screenshots.sh [PROGRAM]   (default build/src/tarvello)
+set -euo pipefail
+self=$(realpath "$0")
+program=$(realpath "${1:-$(dirname "$self")/../build/src/tarvello}")
+cd "$(dirname "$self")/.."
+# shellcheck source=SCRIPTDIR/x-session.sh
+source scripts/x-session.sh
+run_in_xvfb "$self" "$program"
+
+work=$(mktemp -d)
+pid=
+cleanup()
+{
+    if [ -n "$pid" ]; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Captures a window into a PNG, succeeding once two captures in a row are the same, so the
+# picture is taken after the window has painted its last change.
+capture_settled()
+{
+    import -window "$1" -strip "$work/capture.png"
+    if cmp -s "$work/capture.png" "$2"; then
+        return 0
+    fi
+    cp "$work/capture.png" "$2"
+    return 1
+}
+
+(cd "$work" && exec "$program") >/dev/null 2>&1 &
+pid=$!
+main=$(find_window 'QOR - Tarvello')
+focus_window "$main"
+type_keys 80 25 10.5 40
+wait_until 10 grep -q '"descuento": 40.0' "$work/data.json"
+wait_until 10 capture_settled "$main" docs/main-window.png
+
+# Tab from the discount reaches the header button; Space presses it.
+xdotool key Tab space
+inflation=$(find_window 'Calcular inflación')
+focus_window "$inflation"
+type_keys 110 100
+wait_until 10 capture_settled "$inflation" docs/inflation-window.png
+echo "wrote docs/main-window.png and docs/inflation-window.png"

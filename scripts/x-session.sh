@@ -1,0 +1,50 @@
+# Helpers for driving the built program on a real X server with xdotool, shared by the
+# end-to-end test and the screenshot script. Source it from a bash script.
+
+# Runs the calling script again inside a fresh Xvfb server unless it already is in one.
+# Usage: run_in_xvfb "$0" "$@"
+run_in_xvfb()
+{
+    if [ -z "${TARVELLO_IN_XVFB:-}" ]; then
+        TARVELLO_IN_XVFB=1 exec xvfb-run -a -s '-screen 0 1280x1024x24' "$@"
+    fi
+    # The program draws on this X server, whatever platform the caller's environment names.
+    export QT_QPA_PLATFORM=xcb
+}
+
+# Polls a command every tenth of a second until it succeeds; fails after that many seconds.
+# Usage: wait_until SECONDS COMMAND [ARGS...]
+wait_until()
+{
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+# Prints the id of the visible window with exactly this title, waiting up to 20 seconds.
+find_window()
+{
+    timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
+}
+
+# Gives a window the keyboard focus: with no window manager nothing else would.
+focus_window()
+{
+    xdotool windowfocus --sync "$1"
+}
+
+# Types keys into whichever widget has the focus, with real key events.
+# Usage: type_keys TEXT [TEXT...], one text per field, with Tab between them.
+type_keys()
+{
+    xdotool type --delay 20 -- "$1"
+    shift
+    local text
+    for text in "$@"; do
+        xdotool key Tab
+        xdotool type --delay 20 -- "$text"
+    done
+}

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Drives the built program on a real X server as a user would: real key events into its
+# window, then checks what the user gets: the settings file, a live program, a screenshot,
+# and at the next start the percentages filled in from that file.
+# Usage: run_e2e.sh PROGRAM OUTPUT_DIR   (starts its own Xvfb through xvfb-run)
+set -euo pipefail
+# shellcheck source=SCRIPTDIR/../../scripts/x-session.sh
+source "$(dirname "$0")/../../scripts/x-session.sh"
+run_in_xvfb "$0" "$@"
+
+program=$(realpath "$1")
+out=$(realpath -m "$2")
+here=$(dirname "$(realpath "$0")")
+rm -rf "$out"
+mkdir -p "$out"
+work=$(mktemp -d)
+pid=
+
+fail()
+{
+    echo "e2e: $*" >&2
+    exit 1
+}
+
+cleanup()
+{
+    if [ -n "$pid" ]; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'echo "e2e: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
+
+# Starts the program in the working directory, as a launch from a terminal there would.
+start()
+{
+    (cd "$work" && exec "$program") >"$out/$1.stdout" 2>"$out/$1.stderr" &
+    pid=$!
+}
+
+stop()
+{
+    kill "$pid"
+    wait "$pid" || true
+    pid=
+}
+
+settings_are_expected()
+{
+    [ -f "$work/data.json" ] && cmp -s "$work/data.json" "$here/expected-data.json"
+}
+
+# First run: no settings file; the cost field has the focus, Tab walks the percentages.
+start first
+window=$(find_window 'QOR - Tarvello') || fail "no main window appeared"
+focus_window "$window"
+type_keys 100 30.456 21 -0.001
+wait_until 10 settings_are_expected ||
+    fail "data.json is not as expected: $(cat "$work/data.json" 2>/dev/null || echo missing)"
+kill -0 "$pid" || fail "the program stopped after the update"
+import -window "$window" "$out/main-window.png"
+[ -s "$out/main-window.png" ] || fail "no screenshot"
+stop
+printf 'No existe el Json\n' | cmp -s - "$out/first.stdout" ||
+    fail "first run printed: $(cat "$out/first.stdout")"
+
+# Second run in the same directory: the file is read at start-up, so once the window is up
+# it can go; a cost alone then completes an update only if the percentages were filled in,
+# and that update writes them back.
+start second
+window=$(find_window 'QOR - Tarvello') || fail "no main window at the second start"
+rm "$work/data.json"
+focus_window "$window"
+type_keys 100
+wait_until 10 settings_are_expected ||
+    fail "the prefilled update wrote: $(cat "$work/data.json" 2>/dev/null || echo nothing)"
+kill -0 "$pid" || fail "the second run stopped after the update"
+stop
+[ ! -s "$out/second.stdout" ] || fail "second run printed: $(cat "$out/second.stdout")"
+echo "e2e: passed; screenshot in $out/main-window.png"
