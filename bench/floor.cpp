@@ -21,14 +21,6 @@ namespace {
 
 using namespace tarvello;
 
-QGridLayout* bare_grid(QWidget* owner)
-{
-    auto* grid = new QGridLayout(owner);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    return grid;
-}
-
 QLabel* label(QWidget* parent, const QString& text, const QFont& font, const QColor& background,
               const QColor& foreground)
 {

@@ -13,15 +13,7 @@ run_in_xvfb "$self" "$program"
 
 work=$(mktemp -d)
 pid=
-cleanup()
-{
-    if [ -n "$pid" ]; then
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap stop_and_clean_up EXIT
 
 # Captures a window into a PNG, succeeding once two captures in a row are the same, so the
 # picture is taken after the window has painted its last change.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for driving the built program on a real X server with xdotool, shared by the
 # end-to-end test and the screenshot script. Source it from a bash script.
 
@@ -10,6 +11,17 @@ run_in_xvfb()
     fi
     # The program draws on this X server, whatever platform the caller's environment names.
     export QT_QPA_PLATFORM=xcb
+}
+
+# Exit trap of the scripts that source this file: stops the program they started (its
+# process id in $pid, if any) and removes their scratch directory ($work).
+stop_and_clean_up()
+{
+    if [ -n "${pid:-}" ]; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
+    rm -rf "${work:?}"
 }
 
 # Polls a command every tenth of a second until it succeeds; fails after that many seconds.

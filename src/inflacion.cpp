@@ -34,10 +34,7 @@ InflationWindow::InflationWindow(QWidget* main_window)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Calcular inflación"));
 
-    // Every gap is a padding given to place, so the grid itself adds none.
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
+    auto* grid = bare_grid(this);
     grid->setColumnStretch(0, 1);
 
     // At least 440 x 600. The width is the column's own minimum rather than a fixed one on

@@ -31,15 +31,6 @@ const QEvent::Type save_request = static_cast<QEvent::Type>(QEvent::registerEven
 // loop paints the new results before it saves them, however the two were queued.
 constexpr int save_priority = Qt::LowEventPriority - 1;
 
-// A grid with no margins or spacing of its own: all room between widgets is their padding.
-QGridLayout* bare_grid(QWidget* owner)
-{
-    auto* grid = new QGridLayout(owner);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    return grid;
-}
-
 template <typename Widget>
 Widget* named(Widget* widget, const char* name)
 {

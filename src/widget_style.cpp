@@ -44,6 +44,14 @@ void set_colours(QWidget* widget, const QColor& background, const QColor& foregr
     widget->setPalette(colours);
 }
 
+QGridLayout* bare_grid(QWidget* owner)
+{
+    auto* grid = new QGridLayout(owner);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    return grid;
+}
+
 void place(QGridLayout* grid, QWidget* widget, int row, int column, Qt::Alignment edge,
            QMargins padding)
 {

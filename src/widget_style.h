@@ -37,6 +37,10 @@ void set_background(QWidget* widget, const QColor& background);
 // its parent passes down.
 void set_default_background(QWidget* widget);
 
+// A grid on owner with no margins or spacing of its own, so that all room between widgets
+// is their padding.
+QGridLayout* bare_grid(QWidget* owner);
+
 // Puts widget into a cell of grid, aligned to the given edge, with padding around it that
 // belongs to the parent: the parent's background shows there, not the widget's.
 void place(QGridLayout* grid, QWidget* widget, int row, int column, Qt::Alignment edge,

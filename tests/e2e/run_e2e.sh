@@ -22,15 +22,7 @@ fail()
     exit 1
 }
 
-cleanup()
-{
-    if [ -n "$pid" ]; then
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap stop_and_clean_up EXIT
 trap 'echo "e2e: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 
 # Starts the program in the working directory, as a launch from a terminal there would.
