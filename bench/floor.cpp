@@ -67,6 +67,12 @@ public:
         place(grid, results_[6], 6, 0, Qt::AlignLeft, {15, 15, 15, 15});
         place(grid, credit, 6, 0, Qt::AlignRight, {15, 15, 15, 15});
         grid->setRowStretch(7, 1);
+#ifdef TARVELLO_FLOOR_SELECTABLE_RESULTS
+        // Selectable like the program's results, which a user can copy: the toolkit then
+        // lays their text out through a text document, a cost of the widget, not of logic.
+        for (QLabel* result : results_)
+            make_selectable(result);
+#endif
     }
 
 protected:

@@ -71,14 +71,17 @@ def percentile(samples, share):
 def measure(build):
     program = str(build / "bench" / "tarvello_probe")
     floor = str(build / "bench" / "tarvello_floor")
+    # Keystrokes are also compared with a floor whose results are selectable, as the
+    # program's are: that widget alone costs more per update than all of the program's logic.
+    selectable_floor = str(build / "bench" / "tarvello_floor_selectable")
     startup = {program: [], floor: []}
-    keys = {program: [], floor: []}
-    hwm = {program: [], floor: []}
+    keys = {program: [], floor: [], selectable_floor: []}
+    hwm = {program: [], floor: [], selectable_floor: []}
     for _ in range(STARTUP_RUNS):
         for exe in (program, floor):
             startup[exe] += probe(exe, "startup")["startup_ms"]
     for _ in range(KEY_RUNS):
-        for exe in (program, floor):
+        for exe in (program, floor, selectable_floor):
             report = probe(exe, "keys", send_keys=True)
             # Two releases drawn in one frame give one sample, timed from the first of them.
             if len(report["key_ms"]) < 0.9 * len(KEYS):
@@ -102,6 +105,8 @@ def measure(build):
             statistics.median(startup[floor]), 1.1, "ms")
     compare("keystroke to labels drawn (median)", statistics.median(keys[program]),
             statistics.median(keys[floor]), 1.5, "ms")
+    compare("keystroke, floor with selectable results", statistics.median(keys[program]),
+            statistics.median(keys[selectable_floor]), 1.5, "ms")
     p95 = percentile(keys[program], 0.95)
     rows.append(("keystroke to labels drawn (p95)", f"{p95:.3g} ms",
                  f"{percentile(keys[floor], 0.95):.3g} ms", "", "< 3 ms",
