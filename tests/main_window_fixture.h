@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 namespace tarvello::gui_test {
@@ -101,13 +102,25 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // Types, or sets and releases, the four fields in order: cost, commission, VAT, discount.
     void type_all(const QString& costo, const QString& comision, const QString& iva,
                   const QString& descuento)
     {
-        type("costo_unitario", costo);
-        type("comision", comision);
-        type("iva", iva);
-        type("descuento", descuento);
+        fill_inputs(&MainWindowTest::type, {costo, comision, iva, descuento});
+    }
+
+    void set_all(const QString& costo, const QString& comision, const QString& iva,
+                 const QString& descuento)
+    {
+        fill_inputs(&MainWindowTest::set_and_release, {costo, comision, iva, descuento});
+    }
+
+    void fill_inputs(void (MainWindowTest::*enter)(const char*, const QString&),
+                     const std::array<QString, 4>& texts)
+    {
+        const char* const input_names[] = {"costo_unitario", "comision", "iva", "descuento"};
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            (this->*enter)(input_names[i], texts[i]);
     }
 
     QStringList result_texts()

@@ -46,15 +46,6 @@ protected:
         ASSERT_EQ(result_texts(), complete_update);
     }
 
-    void set_all(const QString& costo, const QString& comision, const QString& iva,
-                 const QString& descuento)
-    {
-        set_and_release("costo_unitario", costo);
-        set_and_release("comision", comision);
-        set_and_release("iva", iva);
-        set_and_release("descuento", descuento);
-    }
-
     // Replaces the field's text with a paste from the clipboard, as Ctrl+V does.
     void paste(const char* name, const QString& text)
     {
