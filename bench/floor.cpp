@@ -68,10 +68,12 @@ public:
         place(grid, credit, 6, 0, Qt::AlignRight, {15, 15, 15, 15});
         grid->setRowStretch(7, 1);
 #ifdef TARVELLO_FLOOR_SELECTABLE_RESULTS
-        // Selectable like the program's results, which a user can copy: the toolkit then
-        // lays their text out through a text document, a cost of the widget, not of logic.
-        for (QLabel* result : results_)
-            make_selectable(result);
+        // Results selectable and in the Tab chain the plain way: the toolkit then lays
+        // their text out through a text document on every update.
+        for (QLabel* result : results_) {
+            result->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            result->setFocusPolicy(Qt::StrongFocus);
+        }
 #endif
     }
 

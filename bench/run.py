@@ -71,8 +71,8 @@ def percentile(samples, share):
 def measure(build):
     program = str(build / "bench" / "tarvello_probe")
     floor = str(build / "bench" / "tarvello_floor")
-    # Keystrokes are also compared with a floor whose results are selectable, as the
-    # program's are: that widget alone costs more per update than all of the program's logic.
+    # Keystrokes are also compared with a floor whose results are selectable the plain Qt
+    # way, to show what the program's result labels save on every update.
     selectable_floor = str(build / "bench" / "tarvello_floor_selectable")
     startup = {program: [], floor: []}
     keys = {program: [], floor: [], selectable_floor: []}
@@ -105,7 +105,7 @@ def measure(build):
             statistics.median(startup[floor]), 1.1, "ms")
     compare("keystroke to labels drawn (median)", statistics.median(keys[program]),
             statistics.median(keys[floor]), 1.5, "ms")
-    compare("keystroke, floor with selectable results", statistics.median(keys[program]),
+    compare("keystroke, floor with Qt-selectable results", statistics.median(keys[program]),
             statistics.median(keys[selectable_floor]), 1.5, "ms")
     p95 = percentile(keys[program], 0.95)
     rows.append(("keystroke to labels drawn (p95)", f"{p95:.3g} ms",

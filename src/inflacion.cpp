@@ -1,6 +1,7 @@
 #include "inflacion.h"
 
 #include "number_text.h"
+#include "result_label.h"
 #include "widget_style.h"
 
 #include <QEvent>
@@ -86,12 +87,12 @@ InflationWindow::InflationWindow(QWidget* main_window)
     results->setContentsMargins(0, 0, 0, 0);
     results->setSpacing(0);
 
-    markup_ = new QLabel(frame_main);
+    markup_ = new ResultLabel(frame_main);
     markup_->setObjectName(QStringLiteral("markup"));
     markup_->setFont(default_family(14));
     results->addWidget(markup_);
 
-    result_ = new QLabel(frame_main);
+    result_ = new ResultLabel(frame_main);
     result_->setObjectName(QStringLiteral("result"));
     results->addSpacing(50);
     results->addWidget(result_);
@@ -104,9 +105,7 @@ InflationWindow::InflationWindow(QWidget* main_window)
     precio_actual_->installEventFilter(this);
     precio_anterior_->installEventFilter(this);
 
-    // Both results can be selected and copied; Tab walks the two prices, then the results.
-    make_selectable(markup_);
-    make_selectable(result_);
+    // Tab walks the two prices, then the results, which can be selected and copied.
     QWidget* const tab_chain[] = {precio_actual_, precio_anterior_, markup_, result_};
     for (std::size_t i = 1; i < std::size(tab_chain); ++i)
         setTabOrder(tab_chain[i - 1], tab_chain[i]);
@@ -142,16 +141,16 @@ void InflationWindow::inflation()
     if (!change)
         return;
 
-    markup_->setText(QStringLiteral("Inflación: %") + format_fixed2(change->percent));
+    markup_->show_text(QStringLiteral("Inflación: %") + format_fixed2(change->percent));
 
     // Sign and colour follow the rounded percentage, so a rise too small to show in it
     // reads as no rise.
     const QString difference = format_fixed2(change->difference);
     if (change->percent > 0) {
-        result_->setText(QStringLiteral("+") + difference);
+        result_->show_text(QStringLiteral("+") + difference);
         set_colours(result_, rise_red, palette::white);
     } else {
-        result_->setText(difference);
+        result_->show_text(difference);
         set_colours(result_, palette::green, palette::white);
     }
     result_->setFont(default_family(15, Weight::Bold));

@@ -8,10 +8,11 @@
 #include <optional>
 
 class QEvent;
-class QLabel;
 class QLineEdit;
 
 namespace tarvello {
+
+class ResultLabel;
 
 // The change from a previous price to the current one, each part rounded to cents.
 struct Inflation {
@@ -41,8 +42,8 @@ private:
 
     QLineEdit* precio_actual_ = nullptr;
     QLineEdit* precio_anterior_ = nullptr;
-    QLabel* markup_ = nullptr;
-    QLabel* result_ = nullptr;
+    ResultLabel* markup_ = nullptr;
+    ResultLabel* result_ = nullptr;
 };
 
 // Opens a new inflation window over main_window, shows it and returns at once.

@@ -3,6 +3,7 @@
 #include "inflacion.h"
 #include "number_text.h"
 #include "pricing.h"
+#include "result_label.h"
 #include "settings.h"
 #include "widget_style.h"
 
@@ -38,13 +39,12 @@ Widget* named(Widget* widget, const char* name)
     return widget;
 }
 
-QLabel* make_result_label(QWidget* parent, const char* name, const QFont& font)
+// The constructor puts the results in the Tab chain after the fields and the button.
+ResultLabel* make_result_label(QWidget* parent, const char* name, const QFont& font)
 {
-    auto* label = named(new QLabel(parent), name);
+    auto* label = named(new ResultLabel(parent), name);
     label->setFont(font);
     set_colours(label, palette::white, palette::black);
-    // The constructor puts the results in the Tab chain after the fields and the button.
-    make_selectable(label);
     return label;
 }
 
@@ -261,9 +261,9 @@ void MainWindow::save_queued()
 
 void MainWindow::show_results(const PriceResult& outcome)
 {
-    subtotal->setText(outcome.subtotal);
-    margen_descuento->setText(outcome.margen_descuento);
-    ganancia->setText(outcome.ganancia);
+    subtotal->show_text(outcome.subtotal);
+    margen_descuento->show_text(outcome.margen_descuento);
+    ganancia->show_text(outcome.ganancia);
     if (outcome.loss) {
         set_colours(ganancia, loss_red, palette::white);
         ganancia->setFont(arial(15, Weight::Bold));
@@ -271,16 +271,16 @@ void MainWindow::show_results(const PriceResult& outcome)
         set_colours(ganancia, palette::white, palette::black);
         ganancia->setFont(arial(15));
     }
-    margen_de_ganancia->setText(outcome.margen_de_ganancia);
-    margen_sobre_costo->setText(outcome.margen_sobre_costo);
-    total->setText(outcome.total);
-    margen_iva->setText(outcome.margen_iva);
+    margen_de_ganancia->show_text(outcome.margen_de_ganancia);
+    margen_sobre_costo->show_text(outcome.margen_sobre_costo);
+    total->show_text(outcome.total);
+    margen_iva->show_text(outcome.margen_iva);
 }
 
 void MainWindow::clear_results()
 {
     // Only the texts: a loss's red stays around the empty earning label.
-    for (QLabel* label : {subtotal, ganancia, margen_de_ganancia, margen_sobre_costo, total,
+    for (ResultLabel* label : {subtotal, ganancia, margen_de_ganancia, margen_sobre_costo, total,
                           margen_iva, margen_descuento})
         label->clear();
 }

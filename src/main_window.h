@@ -15,7 +15,6 @@
 
 class QEvent;
 class QGridLayout;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -23,6 +22,7 @@ namespace tarvello {
 
 struct PriceInputs;
 struct PriceResult;
+class ResultLabel;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -55,13 +55,13 @@ private:
     QLineEdit* descuento = nullptr;
     QPushButton* open_inflation = nullptr;
 
-    QLabel* margen_descuento = nullptr;
-    QLabel* ganancia = nullptr;
-    QLabel* subtotal = nullptr;
-    QLabel* margen_de_ganancia = nullptr;
-    QLabel* margen_sobre_costo = nullptr;
-    QLabel* margen_iva = nullptr;
-    QLabel* total = nullptr;
+    ResultLabel* margen_descuento = nullptr;
+    ResultLabel* ganancia = nullptr;
+    ResultLabel* subtotal = nullptr;
+    ResultLabel* margen_de_ganancia = nullptr;
+    ResultLabel* margen_sobre_costo = nullptr;
+    ResultLabel* margen_iva = nullptr;
+    ResultLabel* total = nullptr;
 
     // The percentages of the latest complete update not yet written; set while a save is queued.
     std::optional<Percentages> unsaved;

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QGridLayout>
-#include <QLabel>
 #include <QWidget>
 
 namespace tarvello {
@@ -62,14 +61,6 @@ void place(QGridLayout* grid, QWidget* widget, int row, int column, Qt::Alignmen
     cell->setSpacing(0);
     cell->addWidget(widget, 0, edge);
     grid->addLayout(cell, row, column);
-}
-
-void make_selectable(QLabel* label)
-{
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    // Qt leaves a keyboard-selectable label at click focus, out of reach without a mouse;
-    // in the Tab chain a keyboard user can copy a result and a screen reader reads it.
-    label->setFocusPolicy(Qt::StrongFocus);
 }
 
 } // namespace tarvello

@@ -9,7 +9,6 @@
 #include <Qt>
 
 class QGridLayout;
-class QLabel;
 class QWidget;
 
 namespace tarvello {
@@ -45,9 +44,5 @@ QGridLayout* bare_grid(QWidget* owner);
 // belongs to the parent: the parent's background shows there, not the widget's.
 void place(QGridLayout* grid, QWidget* widget, int row, int column, Qt::Alignment edge,
            QMargins padding = {});
-
-// Lets the user select a result label's text with the mouse or the keyboard and copy it,
-// and reach the label with Tab.
-void make_selectable(QLabel* label);
 
 } // namespace tarvello

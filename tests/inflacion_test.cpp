@@ -337,7 +337,11 @@ TEST_F(InflationWindowTest, PriceFieldsAreNamedByTheirCaptions)
 TEST_F(InflationWindowTest, ResultsCanBeSelectedAndCopiedFromTheKeyboard)
 {
     Page page;
-    ASSERT_NO_FATAL_FAILURE(find_widgets(inflacion(&main_window), page));
+    InflationWindow* window = inflacion(&main_window);
+    ASSERT_NO_FATAL_FAILURE(find_widgets(window, page));
+    // Keys reach the focused label of the window the user is in.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     enter_prices(page, "90", "100");
     for (QLabel* label : {page.markup, page.result}) {
         SCOPED_TRACE(qPrintable(label->objectName()));

@@ -194,8 +194,6 @@ TEST_F(MainWindowTest, ResultsCanBeSelectedAndCopiedFromTheKeyboard)
     for (const char* name : result_names) {
         SCOPED_TRACE(name);
         auto* label = find<QLabel>(name);
-        EXPECT_EQ(label->textInteractionFlags(),
-                  Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         QApplication::clipboard()->clear();
         label->setFocus(Qt::TabFocusReason);
         QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
