@@ -6,9 +6,9 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    // The icon compiled in from data/tarvello.png, and the desktop entry's name, so the
+    // The icon compiled in from data/tarvello-64.png, and the desktop entry's name, so the
     // desktop matches the window to its menu entry and its icon.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tarvello.png")));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tarvello-64.png")));
     QGuiApplication::setDesktopFileName(QStringLiteral("tarvello"));
     tarvello::MainWindow ventana;
     ventana.show();
