@@ -71,11 +71,8 @@ InflationWindow::InflationWindow(QWidget* main_window)
     precio_anterior_->setFrame(false);
     place(grid, precio_anterior_, 4, 0, Qt::AlignLeft, {15, 0, 15, 30});
 
-    // Each caption names its field for screen readers.
-    label_precio_actual->setBuddy(precio_actual_);
-    precio_actual_->setAccessibleName(label_precio_actual->text());
-    label_precio_anterior->setBuddy(precio_anterior_);
-    precio_anterior_->setAccessibleName(label_precio_anterior->text());
+    name_by_caption(label_precio_actual, precio_actual_);
+    name_by_caption(label_precio_anterior, precio_anterior_);
 
     auto* frame_main = new QFrame(this);
     frame_main->setObjectName(QStringLiteral("frame_main"));
@@ -106,9 +103,7 @@ InflationWindow::InflationWindow(QWidget* main_window)
     precio_anterior_->installEventFilter(this);
 
     // Tab walks the two prices, then the results, which can be selected and copied.
-    QWidget* const tab_chain[] = {precio_actual_, precio_anterior_, markup_, result_};
-    for (std::size_t i = 1; i < std::size(tab_chain); ++i)
-        setTabOrder(tab_chain[i - 1], tab_chain[i]);
+    set_tab_order({precio_actual_, precio_anterior_, markup_, result_});
     // Typing right after the window opens goes into the current price.
     precio_actual_->setFocus();
 }

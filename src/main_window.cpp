@@ -89,12 +89,9 @@ MainWindow::MainWindow()
 
     // The user starts with the cost; Tab then walks the fields before the header button,
     // and then the results in reading order, so a keyboard user can reach and copy them.
-    QWidget* const tab_chain[] = {
-        costo_unitario,   comision, iva,      descuento,          open_inflation,
-        margen_descuento, ganancia, subtotal, margen_de_ganancia, margen_sobre_costo,
-        margen_iva,       total};
-    for (std::size_t i = 1; i < std::size(tab_chain); ++i)
-        setTabOrder(tab_chain[i - 1], tab_chain[i]);
+    set_tab_order({costo_unitario, comision, iva, descuento, open_inflation, margen_descuento,
+                   ganancia, subtotal, margen_de_ganancia, margen_sobre_costo, margen_iva,
+                   total});
     costo_unitario->setFocus();
 }
 
@@ -161,9 +158,7 @@ QLineEdit* MainWindow::add_input_group(QGridLayout* grid, int row, int column, c
     entry->setFont(arial(13));
     column_box->addSpacing(5);
     column_box->addWidget(entry, 0, Qt::AlignLeft);
-    // The caption names the field for screen readers, with or without a mnemonic in it.
-    label->setBuddy(entry);
-    entry->setAccessibleName(caption);
+    name_by_caption(label, entry);
     column_box->addSpacing(5);
 
     place(grid, group, row, column, Qt::AlignLeft, {padding, 0, padding, 0});
@@ -280,8 +275,8 @@ void MainWindow::show_results(const PriceResult& outcome)
 void MainWindow::clear_results()
 {
     // Only the texts: a loss's red stays around the empty earning label.
-    for (ResultLabel* label : {subtotal, ganancia, margen_de_ganancia, margen_sobre_costo, total,
-                          margen_iva, margen_descuento})
+    for (ResultLabel* label : {subtotal, ganancia, margen_de_ganancia, margen_sobre_costo,
+                               total, margen_iva, margen_descuento})
         label->clear();
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QGridLayout>
+#include <QLabel>
 #include <QWidget>
 
 namespace tarvello {
@@ -61,6 +62,22 @@ void place(QGridLayout* grid, QWidget* widget, int row, int column, Qt::Alignmen
     cell->setSpacing(0);
     cell->addWidget(widget, 0, edge);
     grid->addLayout(cell, row, column);
+}
+
+void name_by_caption(QLabel* caption, QWidget* field)
+{
+    caption->setBuddy(field);
+    field->setAccessibleName(caption->text());
+}
+
+void set_tab_order(std::initializer_list<QWidget*> chain)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* widget : chain) {
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
 }
 
 } // namespace tarvello

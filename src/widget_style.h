@@ -8,7 +8,10 @@
 #include <QMargins>
 #include <Qt>
 
+#include <initializer_list>
+
 class QGridLayout;
+class QLabel;
 class QWidget;
 
 namespace tarvello {
@@ -44,5 +47,12 @@ QGridLayout* bare_grid(QWidget* owner);
 // belongs to the parent: the parent's background shows there, not the widget's.
 void place(QGridLayout* grid, QWidget* widget, int row, int column, Qt::Alignment edge,
            QMargins padding = {});
+
+// Makes caption the name of field: its mnemonic, if any, focuses the field, and screen
+// readers read its text as the field's name.
+void name_by_caption(QLabel* caption, QWidget* field);
+
+// Tab walks the widgets in this order.
+void set_tab_order(std::initializer_list<QWidget*> chain);
 
 } // namespace tarvello

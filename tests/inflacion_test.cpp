@@ -3,6 +3,8 @@
 
 #include "inflacion.h"
 
+#include "keyboard_copy.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -345,11 +347,8 @@ TEST_F(InflationWindowTest, ResultsCanBeSelectedAndCopiedFromTheKeyboard)
     enter_prices(page, "90", "100");
     for (QLabel* label : {page.markup, page.result}) {
         SCOPED_TRACE(qPrintable(label->objectName()));
-        QApplication::clipboard()->clear();
         label->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
-        EXPECT_EQ(QApplication::clipboard()->text(), label->text());
+        EXPECT_EQ(copy_with_keyboard(label), label->text());
     }
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("-10.00"));
 }

@@ -1,3 +1,4 @@
+#include "keyboard_copy.h"
 #include "main_window_fixture.h"
 #include "qt_printers.h"
 
@@ -194,11 +195,8 @@ TEST_F(MainWindowTest, ResultsCanBeSelectedAndCopiedFromTheKeyboard)
     for (const char* name : result_names) {
         SCOPED_TRACE(name);
         auto* label = find<QLabel>(name);
-        QApplication::clipboard()->clear();
         label->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
-        EXPECT_EQ(QApplication::clipboard()->text(), label->text());
+        EXPECT_EQ(copy_with_keyboard(label), label->text());
     }
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("IVA: %10.50"));
 }

@@ -3,10 +3,10 @@
 
 #include "result_label.h"
 
+#include "keyboard_copy.h"
 #include "qt_printers.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -32,7 +32,6 @@ protected:
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         field->setFocus();
-        QApplication::clipboard()->clear();
     }
 
     // Qt lays the text out through a document while the label can be selected; an update
@@ -48,9 +47,7 @@ TEST_F(ResultLabelTest, TabReachesTheLabelAndTheKeyboardCopiesItsText)
 {
     QTest::keyClick(field, Qt::Key_Tab);
     ASSERT_TRUE(label->hasFocus());
-    QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text(), price);
+    EXPECT_EQ(copy_with_keyboard(label), price);
 
     // A new result while the label has the focus is shown and can be selected at once.
     label->show_text(QStringLiteral("Precio final: 9.00"));

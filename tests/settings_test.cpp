@@ -4,6 +4,7 @@
 #include "settings.h"
 
 #include "file_size_limit.h"
+#include "qt_printers.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,17 +22,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-
-// Lets GoogleTest show QString and QByteArray values as readable text in failure messages.
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << testing::PrintToString(text.toStdString());
-}
-
-void PrintTo(const QByteArray& bytes, std::ostream* out)
-{
-    *out << testing::PrintToString(bytes.toStdString());
-}
 
 namespace tarvello {
 namespace {
