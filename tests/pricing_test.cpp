@@ -66,6 +66,17 @@ TEST(Price, CompleteUpdatesShowSevenTexts)
         {"NaN VAT passes", {u"100", u"30", u"nan", u"0"}, u"Subtotal: 142.86",
          u"Descuento: %0.00", u"Ganancia: +42.86", u"Margen de ganancia: %30.0",
          u"Margen sobre costo: %nan", u"Precio: nan", u"IVA: %nan", false},
+        {"NaN discount passes", {u"100", u"30", u"21", u"nan"}, u"Subtotal: nan",
+         u"Descuento: %nan", u"Ganancia: +nan", u"Margen de ganancia: %nan",
+         u"Margen sobre costo: %nan", u"Precio: nan", u"IVA: %nan", false},
+        {"price just below a half cent", {u"27", u"42.4", u"0", u"0"}, u"Subtotal: 46.87",
+         u"Descuento: %0.00", u"Ganancia: +19.87", u"Margen de ganancia: %42.4",
+         u"Margen sobre costo: %73.61", u"Precio: 46.87", u"IVA: %0.00",
+         false},  // 46.875 exactly; the steps store just below, 27 × 100 / 57.6 the tie (46.88)
+        {"price with VAT just below a half cent", {u"21", u"44", u"21", u"0"},
+         u"Subtotal: 37.50", u"Descuento: %0.00", u"Ganancia: +16.50",
+         u"Margen de ganancia: %44.0", u"Margen sobre costo: %116.07", u"Precio: 45.37",
+         u"IVA: %21.00", false},  // 45.375 exactly; the steps store just below, 2100 / 56 the tie
         {"full discount divides by zero", {u"100", u"30", u"21", u"99.995"}, u"Subtotal: 0.00",
          u"Descuento: %100.00", u"Pérdida: -100.00", u"Margen de ganancia: %-inf",
          u"Margen sobre costo: %-100.00", u"Precio: 0.00", u"IVA: %nan", true},
