@@ -178,6 +178,9 @@ TEST_F(InflationWindowTest, ShowsTheChangeFromThePreviousPrice)
         {"fractional prices", "12.5", "10", "Inflación: %25.00", "+2.50", rise_red},
         {"rounded fall", "1", "3", "Inflación: %-66.67", "-2.00", fall_green},
         {"grouped thousands", "900", "0.5", "Inflación: %179,900.00", "+899.50", rise_red},
+        // Prices are used as typed: rounded to cents, these would show nothing and %0.10.
+        {"price below a cent", "0.004", "1", "Inflación: %-99.60", "-1.00", fall_green},
+        {"price with a third decimal", "10.006", "10", "Inflación: %0.06", "+0.01", rise_red},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -129,6 +129,10 @@ TEST(ParseNumber, RejectsEverythingElse)
         u"\u216B", // ROMAN NUMERAL TWELVE is a number but no decimal digit
         u"\uFF11\uFF0C\uFF15", // full-width comma
         u"1\xD835", u"\xDFD9", // lone surrogates
+        u"-+5", u"-+inf", u"+-inf",
+        // letters whose low byte is an ASCII digit: U+0130 and U+0131 end in 0x30 and 0x31,
+        // CYRILLIC SMALL LETTER IE U+0435 in 0x35
+        u"1\u0130", u"\u0131", u"\u0435",
     };
     for (const QStringView text : rows) {
         SCOPED_TRACE(text.toString().toStdString());
