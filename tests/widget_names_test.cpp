@@ -103,7 +103,9 @@ QString nearest_named_around(const QWidget* widget)
     return {};
 }
 
-TEST_F(MainWindowTest, EveryWidgetCarriesItsNameOnceInItsPlace)
+using WidgetNamesTest = MainWindowTest;
+
+TEST_F(WidgetNamesTest, EveryWidgetCarriesItsNameOnceInItsPlace)
 {
     find<QPushButton>("open_inflation")->click();
     QWidget* page = find("page");
