@@ -73,7 +73,8 @@ std::optional<std::int64_t> half_cent_cost(std::int64_t numerator, std::int64_t 
 
 constexpr std::int64_t largest_cost = 100'000'000'000;  // a thousand million, in cents
 
-// Costs from cents to the largest at which the price is an exact half cent.
+// The percentages with the smallest cost at which the price is an exact half cent, and with
+// odd multiples of it up to the largest cost.
 void add_half_cent_cases(std::vector<Hundredths>& cases, Hundredths percentages,
                          std::optional<std::int64_t> smallest_cost)
 {
