@@ -1,5 +1,5 @@
 // Every widget of the main window and of an inflation window carries the name it is known
-// by: once in its window, of its kind, and inside the part of the window it belongs to.
+// by: once in its window, of its kind, and inside the container it belongs to.
 
 #include "main_window_fixture.h"
 #include "qt_printers.h"

@@ -49,9 +49,9 @@ QColor painted_colour(const QImage& shot, const QWidget* window, const QWidget* 
             own -= QRect(child->mapTo(window, QPoint(0, 0)), child->size());
     }
     std::map<QRgb, int> pixels_of;
-    for (const QRect& part : own) {
-        for (int y = part.top(); y <= part.bottom(); ++y) {
-            for (int x = part.left(); x <= part.right(); ++x)
+    for (const QRect& rect : own) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x)
                 ++pixels_of[shot.pixel(x, y)];
         }
     }
