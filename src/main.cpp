@@ -9,7 +9,7 @@ int main(int argc, char** argv)
     // The icon compiled in from data/tarvello-64.png, and the desktop entry's name, so the
     // desktop matches the window to its menu entry and its icon.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tarvello-64.png")));
-    QGuiApplication::setDesktopFileName(QStringLiteral("tarvello"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.tarvello.tarvello"));
     tarvello::MainWindow ventana;
     ventana.show();
     return QApplication::exec();
