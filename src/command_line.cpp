@@ -131,7 +131,9 @@ std::optional<std::string> missing_display(const DisplayEnvironment& environment
 
 std::optional<int> answer_command_line(int argc, const char* const* argv)
 {
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    // argv[0] is the program's name, when there is one at all.
+    const int first = argc > 0 ? 1 : 0;
+    const std::vector<std::string_view> arguments(argv + first, argv + argc);
     const Command command = parse_command_line(arguments);
     switch (command.action) {
     case CommandAction::help:
