@@ -10,6 +10,8 @@ packages=(
     locales        # locale sources, so the tests can build a decimal-comma locale
     desktop-file-utils              # desktop-file-validate, for the menu entry test
     dpkg-dev                        # dpkg-shlibdeps, for the package's dependencies
+    lintian                         # the package check
+    appstream appstream-compose     # the software-centre entry's validation and catalogue
     xvfb xauth xdotool imagemagick  # the end-to-end test and screenshots on a real X server
 )
 # `install-deps.sh fuzz`: what `make fuzz` needs besides, clang and libFuzzer's runtime.

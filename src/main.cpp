@@ -1,3 +1,4 @@
+#include "command_line.h"
 #include "main_window.h"
 
 #include <QApplication>
@@ -5,11 +6,15 @@
 
 int main(int argc, char** argv)
 {
+    if (const auto exit_status = tarvello::answer_command_line(argc, argv))
+        return *exit_status;
+    tarvello::begin_start_up_guard();
     QApplication app(argc, argv);
+    tarvello::end_start_up_guard();
     // The icon compiled in from data/tarvello-64.png, and the desktop entry's name, so the
     // desktop matches the window to its menu entry and its icon.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tarvello-64.png")));
-    QGuiApplication::setDesktopFileName(QStringLiteral("tarvello"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.tarvello.tarvello"));
     tarvello::MainWindow ventana;
     ventana.show();
     return QApplication::exec();

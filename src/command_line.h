@@ -1,0 +1,58 @@
+#pragma once
+
+// What the program does with its command line and environment before any window exists.
+// The command line is `tarvello [-h|--help] [-v|--version]`: help and version print to
+// standard output and need no display, anything else is a usage error. Qt's own options
+// (-style, -reverse, -platform...) are not accepted; Qt reads the same settings from its
+// environment variables (QT_STYLE_OVERRIDE, QT_QPA_PLATFORM...). The one exception is
+// `-session ID`, which an X11 session manager adds when it restarts the program, and which
+// is left for QApplication.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tarvello {
+
+enum class CommandAction { run, help, version, usage_error };
+
+struct Command {
+    CommandAction action;
+    std::string problem;  // for usage_error: what was wrong, one line without a newline
+};
+
+// Reads the arguments after the program's name. Help wins over version; any unknown
+// option or extra argument makes a usage error naming the first one.
+// parse_command_line({"--version"}) == Command{CommandAction::version, ""}
+Command parse_command_line(std::span<const std::string_view> arguments);
+
+// The environment variables that decide whether Qt finds somewhere to draw; empty when
+// unset.
+struct DisplayEnvironment {
+    std::string_view qt_qpa_platform;
+    std::string_view display;
+    std::string_view wayland_display;
+};
+
+// Why no window can be opened, or nothing when one can. QT_QPA_PLATFORM lists platforms
+// to try in order, separated by ';', each maybe followed by ':options'; when it is unset
+// Qt picks xcb or, in a Wayland session, wayland. xcb needs DISPLAY and a wayland platform
+// WAYLAND_DISPLAY; every other platform (offscreen, vnc, linuxfb, eglfs...) draws without
+// a display server.
+// missing_display({"", "", ""}) == "no display: DISPLAY and WAYLAND_DISPLAY are not set"
+std::optional<std::string> missing_display(const DisplayEnvironment& environment);
+
+// Answers the command line and checks for a display: prints help, the version or one line
+// on standard error and returns the exit status (0, 0, 2 for a usage error, 1 without a
+// display), or returns nothing when the window is to be opened.
+std::optional<int> answer_command_line(int argc, const char* const* argv);
+
+// Qt ends the process with abort() when no platform plugin can open the display it was
+// given (DISPLAY names a server that does not answer, say). From this call until
+// end_start_up_guard() such a failure is one line on standard error and exit status 1,
+// and Qt's warnings are held back, then passed on once the application is built.
+void begin_start_up_guard();
+void end_start_up_guard();
+
+}  // namespace tarvello
