@@ -2,6 +2,7 @@
 
 #include "number_text.h"
 #include "result_label.h"
+#include "screen_fit.h"
 #include "widget_style.h"
 
 #include <QEvent>
@@ -37,12 +38,8 @@ InflationWindow::InflationWindow(QWidget* main_window)
 
     auto* grid = bare_grid(this);
     grid->setColumnStretch(0, 1);
-
-    // At least 440 x 600. The width is the column's own minimum rather than a fixed one on
-    // the window, so the window widens when a long result needs more room instead of
-    // cutting its text.
-    setMinimumHeight(600);
-    grid->setColumnMinimumWidth(0, 440);
+    // At least 440 x 600, wider for a long result, but never beyond the screen.
+    fit_to_screen(this, {440, 600});
 
     auto* label = new QLabel(QStringLiteral("Calculadora de inflación"), this);
     label->setObjectName(QStringLiteral("label"));
