@@ -6,6 +6,7 @@
 #include "widget_style.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -18,6 +19,12 @@ namespace {
 
 // The background of a result whose price went up.
 const QColor rise_red{0xce, 0x00, 0x00};
+
+// The font of a result, from the first one on.
+QFont result_font()
+{
+    return default_family(15, Weight::Bold);
+}
 
 } // namespace
 
@@ -92,6 +99,9 @@ InflationWindow::InflationWindow(QWidget* main_window)
     results->addWidget(result_);
     results->addSpacing(50);
     results->addStretch(1);
+    // As high from the start as the first result makes the row, so the percentage beside
+    // it does not move when that result comes.
+    frame_main->setMinimumHeight(QFontMetrics(result_font()).lineSpacing());
 
     // The rows keep to the top; any extra height goes below the last one.
     grid->setRowStretch(6, 1);
@@ -145,7 +155,7 @@ void InflationWindow::inflation()
         result_->show_text(difference);
         set_colours(result_, palette::green, palette::white);
     }
-    result_->setFont(default_family(15, Weight::Bold));
+    result_->setFont(result_font());
 }
 
 InflationWindow* inflacion(QWidget* main_window)
