@@ -5,10 +5,25 @@
 
 #include "main_window_fixture.h"
 
+#include <QColor>
 #include <QPushButton>
+#include <QSize>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+
+// Failed comparisons of sizes and colours show them as a person writes them.
+inline void PrintTo(const QSize& size, std::ostream* out)
+{
+    *out << size.width() << 'x' << size.height();
+}
+
+inline void PrintTo(const QColor& colour, std::ostream* out)
+{
+    *out << qPrintable(colour.name());
+}
 
 namespace tarvello::gui_test {
 
