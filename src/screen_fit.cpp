@@ -111,9 +111,10 @@ void ScreenFit::keep_inside_screen()
         return;
     const QRect area = screen->availableGeometry();
     const QRect frame = window_->frameGeometry();
-    const QPoint corner(
-        std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())),
-        std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+    const QPoint last_corner(std::max(area.left(), area.right() + 1 - frame.width()),
+                             std::max(area.top(), area.bottom() + 1 - frame.height()));
+    const QPoint corner(std::clamp(frame.left(), area.left(), last_corner.x()),
+                        std::clamp(frame.top(), area.top(), last_corner.y()));
     if (corner != frame.topLeft())
         window_->move(corner);
 }

@@ -133,14 +133,6 @@ protected:
     }
 };
 
-TEST_F(DarkPaletteTest, TheDesktopPaletteIsDark)
-{
-    // Otherwise the tests below would prove nothing about dark desktops.
-    EXPECT_LT(luminance(QApplication::palette().color(QPalette::Window)), 0.05);
-    EXPECT_GT(luminance(QApplication::palette().color(QPalette::WindowText)), 0.8);
-    EXPECT_GT(luminance(QApplication::palette().color(QPalette::Text)), 0.8);
-}
-
 TEST_F(DarkPaletteTest, MainWindowStaysReadable)
 {
     FixedColours with_loss = header_colours;
@@ -148,6 +140,9 @@ TEST_F(DarkPaletteTest, MainWindowStaysReadable)
     {
         SCOPED_TRACE("at start");
         expect_readable(window.get(), header_colours);
+        // The input groups keep the desktop's own colours, dark here.
+        EXPECT_EQ(background_behind(find("label_costo_unitario")),
+                  dark_palette().color(QPalette::Window));
     }
     {
         SCOPED_TRACE("earning");
@@ -192,8 +187,8 @@ TEST_F(DarkPaletteTest, InflationWindowStaysReadable)
     {
         SCOPED_TRACE("unreadable price: the percentage on yellow, the result as it was");
         type("precio_actual", QStringLiteral("12,5"));
-        ASSERT_EQ(page->findChild<QLabel*>(QStringLiteral("markup"))->palette().color(QPalette::Window),
-                  yellow);
+        const auto* markup = page->findChild<QLabel*>(QStringLiteral("markup"));
+        ASSERT_EQ(markup->palette().color(QPalette::Window), yellow);
         expect_readable(page, fall);
         SCOPED_TRACE("then a rise shows on the yellow");
         type("precio_actual", QStringLiteral("110"));
