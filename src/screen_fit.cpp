@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <optional>
@@ -31,6 +32,7 @@ public:
     {
         switch (event->type()) {
         case QEvent::Show:
+            follow_screen();
             fit();
             break;
         case QEvent::LayoutRequest:
@@ -53,6 +55,7 @@ public:
     }
 
 private:
+    void follow_screen();
     void fit();
     void resize_to(QSize target, QSize minimum);
     void note_platform_size(QSize size);
@@ -61,10 +64,22 @@ private:
 
     QWidget* window_;
     const QSize own_minimum_;
+    bool following_screen_ = false;
     std::optional<QSize> user_size_;
     // The latest sizes asked of the window system, which it may still report back.
     QList<QSize> requested_;
 };
+
+// Moved to another screen, the window fits that one. The native window exists from the
+// first show on.
+void ScreenFit::follow_screen()
+{
+    QWindow* native = window_->windowHandle();
+    if (following_screen_ || !native)
+        return;
+    connect(native, &QWindow::screenChanged, this, [this] { fit(); });
+    following_screen_ = true;
+}
 
 void ScreenFit::fit()
 {

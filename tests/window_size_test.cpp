@@ -8,12 +8,14 @@
 #include "qt_printers.h"
 
 #include <QAccessible>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace tarvello;
@@ -152,6 +154,25 @@ TEST_F(WindowSizeTest, SizeTheUserGaveIsKeptWhenResultsShorten)
     EXPECT_EQ(window->width(), room(window.get()).width());
     type_cost(QStringLiteral("100"));
     EXPECT_EQ(window->size(), user);
+}
+
+TEST_F(WindowSizeTest, MovedToASmallerScreenTheWindowFitsThatOne)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2)
+        GTEST_SKIP() << "one screen only";
+    QScreen* smallest = *std::min_element(screens.begin(), screens.end(), [](auto* a, auto* b) {
+        return a->availableGeometry().width() < b->availableGeometry().width();
+    });
+    ASSERT_NE(window->screen(), smallest);
+    type_cost(far_too_long);
+
+    window->windowHandle()->setScreen(smallest);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->screen() == smallest; }));
+    settle_layouts();
+    EXPECT_EQ(window->width(), room(window.get()).width());
+    EXPECT_EQ(window->minimumSize(), QSize(780, 500).boundedTo(room(window.get())));
+    expect_on_screen(window.get());
 }
 
 } // namespace
