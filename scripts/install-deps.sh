@@ -23,6 +23,11 @@ fi
 if [ "${1:-}" = bench ]; then
     packages+=(libbenchmark-dev python3)
 fi
+# `install-deps.sh look`: what scripts/look-screenshots.sh needs besides, Qt's GTK 3
+# platform theme (GTK 3 brings the Adwaita-dark theme with it).
+if [ "${1:-}" = look ]; then
+    packages+=(qt6-gtk-platformtheme)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

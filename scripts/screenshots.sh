@@ -15,18 +15,6 @@ work=$(mktemp -d)
 pid=
 trap stop_and_clean_up EXIT
 
-# Captures a window into a PNG, succeeding once two captures in a row are the same, so the
-# picture is taken after the window has painted its last change.
-capture_settled()
-{
-    import -window "$1" -strip "$work/capture.png"
-    if cmp -s "$work/capture.png" "$2"; then
-        return 0
-    fi
-    cp "$work/capture.png" "$2"
-    return 1
-}
-
 (cd "$work" && exec "$program") >/dev/null 2>&1 &
 pid=$!
 main=$(find_window 'QOR - Tarvello')

@@ -42,6 +42,19 @@ find_window()
     timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
 }
 
+# Captures a window ("root" for the whole screen) into a PNG, succeeding once two captures
+# in a row are the same, so the picture is taken after the last change is painted. Uses
+# $work/capture.png as scratch. Usage: wait_until SECONDS capture_settled WINDOW PNG
+capture_settled()
+{
+    import -window "$1" -strip "$work/capture.png"
+    if cmp -s "$work/capture.png" "$2"; then
+        return 0
+    fi
+    cp "$work/capture.png" "$2"
+    return 1
+}
+
 # Gives a window the keyboard focus: with no window manager nothing else would.
 focus_window()
 {

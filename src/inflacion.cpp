@@ -2,9 +2,11 @@
 
 #include "number_text.h"
 #include "result_label.h"
+#include "screen_fit.h"
 #include "widget_style.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,6 +19,12 @@ namespace {
 
 // The background of a result whose price went up.
 const QColor rise_red{0xce, 0x00, 0x00};
+
+// The font of a result, from the first one on.
+QFont result_font()
+{
+    return default_family(15, Weight::Bold);
+}
 
 } // namespace
 
@@ -37,12 +45,8 @@ InflationWindow::InflationWindow(QWidget* main_window)
 
     auto* grid = bare_grid(this);
     grid->setColumnStretch(0, 1);
-
-    // At least 440 x 600. The width is the column's own minimum rather than a fixed one on
-    // the window, so the window widens when a long result needs more room instead of
-    // cutting its text.
-    setMinimumHeight(600);
-    grid->setColumnMinimumWidth(0, 440);
+    // At least 440 x 600, wider for a long result, but never beyond the screen.
+    fit_to_screen(this, {440, 600});
 
     auto* label = new QLabel(QStringLiteral("Calculadora de inflación"), this);
     label->setObjectName(QStringLiteral("label"));
@@ -95,6 +99,9 @@ InflationWindow::InflationWindow(QWidget* main_window)
     results->addWidget(result_);
     results->addSpacing(50);
     results->addStretch(1);
+    // As high from the start as the first result makes the row, so the percentage beside
+    // it does not move when that result comes.
+    frame_main->setMinimumHeight(QFontMetrics(result_font()).lineSpacing());
 
     // The rows keep to the top; any extra height goes below the last one.
     grid->setRowStretch(6, 1);
@@ -148,7 +155,7 @@ void InflationWindow::inflation()
         result_->show_text(difference);
         set_colours(result_, palette::green, palette::white);
     }
-    result_->setFont(default_family(15, Weight::Bold));
+    result_->setFont(result_font());
 }
 
 InflationWindow* inflacion(QWidget* main_window)

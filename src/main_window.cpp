@@ -4,6 +4,7 @@
 #include "number_text.h"
 #include "pricing.h"
 #include "result_label.h"
+#include "screen_fit.h"
 #include "settings.h"
 #include "widget_style.h"
 
@@ -56,12 +57,10 @@ MainWindow::MainWindow()
     setWindowTitle(QStringLiteral("QOR - Tarvello"));
     set_background(this, palette::white);
 
-    // At least 780 x 500; the width is the column's minimum rather than the window's, so
-    // the window widens for a long price instead of cutting it.
     auto* grid = bare_grid(this);
     grid->setColumnStretch(0, 1);
-    grid->setColumnMinimumWidth(0, 780);
-    setMinimumHeight(500);
+    // At least 780 x 500, wider for a long price, but never beyond the screen.
+    fit_to_screen(this, {780, 500});
     place(grid, make_header(), 0, 0, {});
     place(grid, make_inputs(), 1, 0, Qt::AlignLeft, {15, 15, 15, 15});
 
@@ -80,7 +79,9 @@ MainWindow::MainWindow()
     auto* by_me = named(new QLabel(QStringLiteral("From tarvello.example"), this), "by_me");
     by_me->setFont(arial(10));
     set_default_background(by_me);
-    place(grid, total, 6, 0, Qt::AlignLeft, {15, 15, 15, 15});
+    // A price too long for the screen is cut short of the credit rather than under it.
+    const int credit_room = 15 + by_me->sizeHint().width() + 15;
+    place(grid, total, 6, 0, Qt::AlignLeft, {15, 15, credit_room, 15});
     place(grid, by_me, 6, 0, Qt::AlignRight, {15, 15, 15, 15});
     grid->setRowStretch(7, 1);  // extra height goes below the results
 
@@ -98,7 +99,7 @@ MainWindow::MainWindow()
 QWidget* MainWindow::make_header()
 {
     auto* header = named(new QFrame(this), "header");
-    set_background(header, palette::black);
+    set_colours(header, palette::black, palette::white);
     auto* grid = bare_grid(header);
     grid->setColumnStretch(0, 1);  // the logo takes the slack; button and version sit right
 

@@ -1,6 +1,8 @@
 #include "result_label.h"
 
 #include <QFocusEvent>
+#include <QPainter>
+#include <QStyle>
 
 namespace tarvello {
 
@@ -46,6 +48,40 @@ void ResultLabel::set_selectable(bool selectable)
     // The flags come with a focus policy of their own, click focus at most; a keyboard user
     // reaches the label with Tab, and a screen reader reads it there.
     setFocusPolicy(Qt::StrongFocus);
+}
+
+QSize ResultLabel::sizeHint() const
+{
+    return one_line_high(QLabel::sizeHint());
+}
+
+QSize ResultLabel::minimumSizeHint() const
+{
+    return one_line_high(QLabel::minimumSizeHint());
+}
+
+// QLabel makes an empty or a selectable text one leading taller than a plain one (20
+// against 19 px in Arial 13); a full line spacing fits all three.
+QSize ResultLabel::one_line_high(QSize hint) const
+{
+    const QMargins margins = contentsMargins();
+    hint.setHeight(fontMetrics().lineSpacing() + margins.top() + margins.bottom() + 2 * margin());
+    return hint;
+}
+
+void ResultLabel::paintEvent(QPaintEvent* event)
+{
+    // The text fits, or the label has the focus and draws its selection over the text.
+    const QRect room = contentsRect();
+    if (QLabel::sizeHint().width() <= width() || textInteractionFlags() != Qt::NoTextInteraction) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    const Qt::Alignment edge = QStyle::visualAlignment(layoutDirection(), alignment());
+    QPainter painter(this);
+    style()->drawItemText(&painter, room, static_cast<int>(edge.toInt()), palette(), isEnabled(),
+                          fontMetrics().elidedText(text(), Qt::ElideRight, room.width()),
+                          foregroundRole());
 }
 
 } // namespace tarvello

@@ -7,10 +7,15 @@
 // which costs more on every update than the rest of the update together. A result label
 // therefore makes its text selectable only while it has the focus, and show_text() writes
 // a new text without the document; setText() still works, at that cost.
+//
+// The label is one line of its font high, empty or not, so rows below it stay put when
+// results come and go. Squeezed narrower than its text, it ends the text with "…"; the
+// whole text stays its text, to copy and for screen readers.
 
 #include <QLabel>
 
 class QFocusEvent;
+class QPaintEvent;
 
 namespace tarvello {
 
@@ -22,12 +27,17 @@ public:
 
     void show_text(const QString& text);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void set_selectable(bool selectable);
+    QSize one_line_high(QSize hint) const;
 };
 
 } // namespace tarvello

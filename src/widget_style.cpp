@@ -23,25 +23,24 @@ QFont default_family(int point_size, Weight weight)
     return font;
 }
 
-void set_background(QWidget* widget, const QColor& background)
+void set_colours(QWidget* widget, const QColor& background, const QColor& foreground)
 {
     QPalette colours = widget->palette();
     colours.setColor(widget->backgroundRole(), background);
+    colours.setColor(widget->foregroundRole(), foreground);
     widget->setPalette(colours);
     widget->setAutoFillBackground(true);
 }
 
-void set_default_background(QWidget* widget)
+void set_background(QWidget* widget, const QColor& background)
 {
-    set_background(widget, QApplication::palette().color(QPalette::Window));
+    set_colours(widget, background, palette::black);
 }
 
-void set_colours(QWidget* widget, const QColor& background, const QColor& foreground)
+void set_default_background(QWidget* widget)
 {
-    set_background(widget, background);
-    QPalette colours = widget->palette();
-    colours.setColor(widget->foregroundRole(), foreground);
-    widget->setPalette(colours);
+    const QPalette defaults = QApplication::palette();
+    set_colours(widget, defaults.color(QPalette::Window), defaults.color(QPalette::WindowText));
 }
 
 QGridLayout* bare_grid(QWidget* owner)

@@ -31,12 +31,15 @@ QFont arial(int point_size, Weight weight = Weight::Normal);
 // The application font's family at a point size.
 QFont default_family(int point_size, Weight weight = Weight::Normal);
 
-// Paints the widget's own background and text in these colours.
+// Paints the widget's own background and text in these colours. A background always comes
+// with its text colour, so a dark desktop's light text never lands on a light background.
 void set_colours(QWidget* widget, const QColor& background, const QColor& foreground);
+
+// Paints the widget's background in this colour and its text black.
 void set_background(QWidget* widget, const QColor& background);
 
-// Paints the widget's background in the toolkit's default window colour, whatever colour
-// its parent passes down.
+// Paints the widget's background and text in the toolkit's default window colours,
+// whatever colours its parent passes down.
 void set_default_background(QWidget* widget);
 
 // A grid on owner with no margins or spacing of its own, so that all room between widgets
