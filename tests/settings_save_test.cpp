@@ -100,6 +100,20 @@ protected:
     }
 };
 
+// The save tests run once more with no_unnamed_files preloaded; there it must refuse
+// unnamed files, or that run would test the ordinary case twice.
+TEST(NoUnnamedFiles, RefusesUnnamedFilesWhenPreloaded)
+{
+    if (!qEnvironmentVariable("LD_PRELOAD").contains(QLatin1StringView("no_unnamed_files")))
+        GTEST_SKIP() << "runs with no_unnamed_files preloaded";
+    errno = 0;
+    const int fd = ::open(".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+    EXPECT_EQ(fd, -1);
+    EXPECT_EQ(errno, EOPNOTSUPP);
+}
+
 TEST_F(SettingsSave, OrdinarySaveReplacesTheFileWithItsPermissions)
 {
     write_file(settings_file_name, old_contents);
