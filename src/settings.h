@@ -1,8 +1,9 @@
 #pragma once
 
 // The settings file: the three percentages of the main window, kept between runs in a
-// small JSON file. Reading never throws, so a damaged file cannot stop start-up; saving
-// replaces the file only when the new one is complete.
+// small JSON file. Reading never throws, so a damaged file cannot stop start-up, and keeps
+// every value the file holds; saving replaces the file only when the new one is complete,
+// except where the system allows no more than a rewrite in place.
 
 #include <QByteArray>
 #include <QLatin1StringView>

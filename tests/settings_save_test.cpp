@@ -163,11 +163,13 @@ TEST_F(SettingsSave, FolderThatRefusesNewFilesGetsTheFileRewrittenInPlace)
         const char* name;
         std::optional<mode_t> file_mode; // none: there is no data.json
         const char* failed_step;         // null: saved
+        bool no_room = false;            // no byte may be written, as on a full disk
     };
     const Row rows[] = {
         {"writable file", 0666, nullptr},
         {"read-only file", 0444, "cannot open the file"},
         {"no file", std::nullopt, "cannot open a new file"},
+        {"writable file, full disk", 0666, "cannot write into the file", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -180,7 +182,11 @@ TEST_F(SettingsSave, FolderThatRefusesNewFilesGetsTheFileRewrittenInPlace)
         set_directory_mode(0555);
 
         if (row.failed_step) {
-            expect_save_fails(row.failed_step, save_unprivileged);
+            expect_save_fails(row.failed_step, [&row] {
+                const std::optional<FileSizeLimit> limit =
+                    row.no_room ? std::make_optional<FileSizeLimit>(0) : std::nullopt;
+                save_unprivileged();
+            });
             continue;
         }
         const struct stat before = status_of(settings_file_name);
