@@ -88,10 +88,18 @@ private:
     JsonValue value(int depth, std::map<QByteArray, JsonValue>* members)
     {
         const char c = peek();
-        if (c == '{')
-            return object(depth + 1, members);
-        if (c == '[')
-            return array(depth + 1);
+        if ((c == '{' || c == '[') && depth == deepest_nesting)
+            fail("nested too deeply");
+        if (c == '{') {
+            sequence('}', "',' or '}' was expected after the member",
+                     [&] { member(depth + 1, members); });
+            return {JsonValue::Kind::object, {}};
+        }
+        if (c == '[') {
+            sequence(']', "',' or ']' was expected after the element",
+                     [&] { value(depth + 1, nullptr); });
+            return {JsonValue::Kind::array, {}};
+        }
         if (c == '"')
             return {JsonValue::Kind::string, string()};
         if (consume(QLatin1StringView("true")) || consume(QLatin1StringView("false")))
@@ -101,51 +109,38 @@ private:
         return {JsonValue::Kind::number, number()};
     }
 
-    JsonValue object(int depth, std::map<QByteArray, JsonValue>* members)
+    // The elements of an array or the members of an object, from the opening bracket to
+    // the closing one.
+    template <typename Element>
+    void sequence(char closing, const char* expected_after_element, Element element)
     {
-        if (depth > deepest_nesting)
-            fail("nested too deeply");
-        ++position_; // {
+        ++position_;
         skip_space();
-        if (consume('}'))
-            return {JsonValue::Kind::object, {}};
+        if (consume(closing))
+            return;
         for (;;) {
-            if (peek() != '"')
-                fail("a member name in double quotes was expected");
-            const QString name = string();
+            element();
             skip_space();
-            if (!consume(':'))
-                fail("':' was expected after the member name");
-            skip_space();
-            const JsonValue member = value(depth, nullptr);
-            if (members)
-                members->insert_or_assign(name.toUtf8(), member);
-            skip_space();
-            if (consume('}'))
-                return {JsonValue::Kind::object, {}};
+            if (consume(closing))
+                return;
             if (!consume(','))
-                fail("',' or '}' was expected after the member");
+                fail(expected_after_element);
             skip_space();
         }
     }
 
-    JsonValue array(int depth)
+    void member(int depth, std::map<QByteArray, JsonValue>* members)
     {
-        if (depth > deepest_nesting)
-            fail("nested too deeply");
-        ++position_; // [
+        if (peek() != '"')
+            fail("a member name in double quotes was expected");
+        const QString name = string();
         skip_space();
-        if (consume(']'))
-            return {JsonValue::Kind::array, {}};
-        for (;;) {
-            value(depth, nullptr);
-            skip_space();
-            if (consume(']'))
-                return {JsonValue::Kind::array, {}};
-            if (!consume(','))
-                fail("',' or ']' was expected after the element");
-            skip_space();
-        }
+        if (!consume(':'))
+            fail("':' was expected after the member name");
+        skip_space();
+        const JsonValue found = value(depth, nullptr);
+        if (members)
+            members->insert_or_assign(name.toUtf8(), found);
     }
 
     QString string()

@@ -8,39 +8,23 @@
 #include <fcntl.h>
 #include <sys/types.h>
 
-namespace {
-
 using OpenFunction = int (*)(const char*, int, ...);
 
-int open_without_unnamed_files(const char* real_name, const char* path, int flags, va_list rest)
-{
-    const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE
-                            ? static_cast<mode_t>(va_arg(rest, unsigned int))
-                            : 0;
-    if ((flags & O_TMPFILE) == O_TMPFILE) {
-        errno = EOPNOTSUPP;
-        return -1;
-    }
-    const auto real = reinterpret_cast<OpenFunction>(::dlsym(RTLD_NEXT, real_name));
-    return real(path, flags, mode);
-}
-
-} // namespace
-
+// open64 is the same call as open on 64-bit systems; both names are taken over.
 extern "C" int open(const char* path, int flags, ...)
 {
     va_list rest;
     va_start(rest, flags);
-    const int fd = open_without_unnamed_files("open", path, flags, rest);
+    const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE
+                            ? static_cast<mode_t>(va_arg(rest, unsigned int))
+                            : 0;
     va_end(rest);
-    return fd;
+    if ((flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    static const auto real = reinterpret_cast<OpenFunction>(::dlsym(RTLD_NEXT, "open"));
+    return real(path, flags, mode);
 }
 
-extern "C" int open64(const char* path, int flags, ...)
-{
-    va_list rest;
-    va_start(rest, flags);
-    const int fd = open_without_unnamed_files("open64", path, flags, rest);
-    va_end(rest);
-    return fd;
-}
+extern "C" int open64(const char* path, int flags, ...) __attribute__((alias("open")));
