@@ -108,6 +108,9 @@ void replace_file_contents(const QString& path, QByteArrayView contents)
     if (!exists && errno != ENOENT)
         throw FileReplaceError{replace_step::look_up, errno};
 
+    // A directory can be neither replaced nor written into.
+    if (exists && S_ISDIR(old.st_mode))
+        throw FileReplaceError{replace_step::open_new, EISDIR};
     if (exists && !S_ISREG(old.st_mode))
         return write_in_place(target, contents, old);
     try {

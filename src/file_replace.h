@@ -40,10 +40,12 @@ struct FileReplaceError {
 // - The target is rewritten in place when the directory refuses the new file or the rename
 //   (EACCES, EPERM, EBUSY) but the target exists, and whenever the target is not a regular
 //   file, so a device or FIFO is written into and never replaced by a regular file. A
-//   FIFO without a reader fails at once instead of waiting for one.
+//   FIFO without a reader fails at once instead of waiting for one. A directory there
+//   fails at replace_step::open_new with EISDIR.
 // Before each replace, temporary files of the target's name left by a killed writer are
 // removed: only names of the form above that no live writer holds locked.
-// Throws FileReplaceError. Reentrant: calls for different files may run on any threads.
+// Throws FileReplaceError; a failure in place may leave the file partly rewritten, as any
+// rewrite in place may. Keeps no state between calls, so calls may run on several threads.
 void replace_file_contents(const QString& path, QByteArrayView contents);
 
 } // namespace tarvello

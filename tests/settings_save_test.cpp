@@ -284,9 +284,8 @@ TEST_F(SettingsSave, RemovesOnlyTheTemporaryFilesKilledSavesLeft)
 
 TEST_F(SettingsSave, SaveOverADirectoryFails)
 {
-    // Only a regular file is replaced, so a directory is opened for writing, which fails.
     ASSERT_TRUE(QDir().mkpath(QStringLiteral("data.json/inside")));
-    expect_save_fails("cannot open the file");
+    expect_save_fails("cannot open a new file");
     EXPECT_TRUE(QFileInfo(QStringLiteral("data.json/inside")).isDir());
 }
 
