@@ -67,8 +67,14 @@ TempFile::TempFile(const QByteArray& directory, const QByteArray& target_name)
     // named file takes its place.
     if (!fd_.is_open() && (errno == EOPNOTSUPP || errno == EISDIR))
         create_named();
-    if (!fd_.is_open() || !lock(fd_.get()))
+    if (!fd_.is_open())
         throw FileReplaceError{replace_step::open_new, errno};
+    if (!lock(fd_.get())) {
+        const int error = errno;
+        if (!path_.isEmpty()) // the destructor does not run for a constructor that throws
+            ::unlink(path_.constData());
+        throw FileReplaceError{replace_step::open_new, error};
+    }
 }
 
 void TempFile::create_named()
