@@ -1,19 +1,17 @@
 #include "settings.h"
 
+#include "file_replace.h"
+#include "json_reader.h"
 #include "number_text.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
-#include <json/json.h>
-
+#include <algorithm>
 #include <array>
 #include <cmath>
-#include <memory>
-#include <string>
 #include <type_traits>
 
 namespace tarvello {
@@ -49,83 +47,53 @@ QByteArray file_number(double value)
 }
 
 // How a value found in the file is described when it is not what was expected.
-QLatin1StringView kind_of(const Json::Value& value)
+QLatin1StringView kind_of(JsonValue::Kind kind)
 {
-    switch (value.type()) {
-    case Json::nullValue:
+    switch (kind) {
+    case JsonValue::Kind::null:
         return QLatin1StringView("null");
-    case Json::booleanValue:
+    case JsonValue::Kind::boolean:
         return QLatin1StringView("a boolean");
-    case Json::stringValue:
+    case JsonValue::Kind::string:
         return QLatin1StringView("a string");
-    case Json::arrayValue:
+    case JsonValue::Kind::array:
         return QLatin1StringView("an array");
-    case Json::objectValue:
+    case JsonValue::Kind::object:
         return QLatin1StringView("an object");
-    default:
-        return QLatin1StringView("a number");
+    case JsonValue::Kind::number:
+        break;
     }
+    return QLatin1StringView("a number");
 }
 
-std::optional<StoredValue> stored_value(const Json::Value& value)
+bool is_integer(QStringView number)
 {
-    switch (value.type()) {
-    case Json::intValue:
-        return StoredValue{qint64{value.asInt64()}};
-    case Json::uintValue:
-        // jsoncpp gives this type only to integers above the qint64 range; like the still
-        // larger ones it reads as doubles, they are kept as the nearest double.
-    case Json::realValue:
-        return StoredValue{value.asDouble()};
-    case Json::stringValue: {
-        const char* begin = nullptr;
-        const char* end = nullptr;
-        value.getString(&begin, &end); // keeps an escaped NUL, unlike asString().c_str()
-        return StoredValue{QString::fromUtf8(begin, end - begin)};
-    }
+    if (number.startsWith(u'-'))
+        number = number.sliced(1);
+    return !number.isEmpty()
+           && std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The number's text as read_json checked it: JSON digits or NaN, Infinity, -Infinity.
+StoredValue stored_number(const QString& number)
+{
+    if (is_integer(number))
+        return IntegerDigits{number == QLatin1StringView("-0") ? QStringLiteral("0") : number};
+    // parse_number takes the JSON forms and the words too, and reads a magnitude beyond the
+    // double range as an infinity, one below it as a zero.
+    return parse_number(number);
+}
+
+std::optional<StoredValue> stored_value(const JsonValue& value)
+{
+    switch (value.kind) {
+    case JsonValue::Kind::number:
+        return stored_number(value.text);
+    case JsonValue::Kind::string:
+        return StoredValue{value.text};
     default:
         return std::nullopt;
     }
-}
-
-// jsoncpp lists each error as "* Line L, Column C\n  message\n"; keeps the first on one line.
-QString first_error(const std::string& errors)
-{
-    QString error = QString::fromUtf8(errors).split(u'\n', Qt::SkipEmptyParts).mid(0, 2)
-                        .join(QLatin1StringView(": ")).simplified();
-    if (error.startsWith(QLatin1StringView("* ")))
-        error.remove(0, 2);
-    return error;
-}
-
-// Parses text into root and returns the first error, or an empty string when it parsed.
-// Strict JSON, except that NaN, Infinity and -Infinity read as numbers (saved files hold
-// them), a repeated member counts by its last occurrence, any value may stand at the top
-// (so a non-object is reported as such) and a UTF-8 byte order mark is skipped.
-QString parse_json(const QByteArray& text, Json::Value& root)
-{
-    Json::CharReaderBuilder builder;
-    Json::CharReaderBuilder::strictMode(&builder.settings_);
-    builder["allowSpecialFloats"] = true;
-    builder["rejectDupKeys"] = false;
-    builder["strictRoot"] = false;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    try {
-        if (reader->parse(text.constBegin(), text.constEnd(), &root, &errors))
-            return {};
-    } catch (const Json::Exception& exception) {
-        // jsoncpp throws rather than reports nesting deeper than its stack limit.
-        errors = exception.what();
-    }
-    return first_error(errors);
-}
-
-SettingsWriteError write_error(const QString& path, QLatin1StringView step, const QString& reason)
-{
-    return SettingsWriteError(QStringLiteral("%1: not saved, %2: %3")
-                                  .arg(QDir::toNativeSeparators(path), step, reason)
-                                  .toStdString());
 }
 
 } // namespace
@@ -146,8 +114,8 @@ QString format_field_value(const StoredValue& value)
             using Stored = std::decay_t<decltype(stored)>;
             if constexpr (std::is_same_v<Stored, double>)
                 return format_field_value(stored);
-            else if constexpr (std::is_same_v<Stored, qint64>)
-                return QString::number(stored);
+            else if constexpr (std::is_same_v<Stored, IntegerDigits>)
+                return stored.digits;
             else
                 return stored;
         },
@@ -176,23 +144,23 @@ LoadedSettings load_settings(const QString& path)
     if (file.error() != QFileDevice::NoError)
         return unusable(QStringLiteral("cannot read: ") + file.errorString());
 
-    Json::Value root;
-    if (const QString error = parse_json(text, root); !error.isEmpty())
-        return unusable(QStringLiteral("not valid JSON: ") + error);
-    if (!root.isObject())
-        return unusable(QStringLiteral("not a JSON object (found %1)").arg(kind_of(root)));
+    const JsonDocument document = read_json(text);
+    if (!document.error.isEmpty())
+        return unusable(QStringLiteral("not valid JSON: ") + document.error);
+    if (document.root.kind != JsonValue::Kind::object)
+        return unusable(QStringLiteral("not a JSON object (found %1)").arg(kind_of(document.root.kind)));
 
     // Every member is read on its own, so one bad value still leaves the others usable.
     QStringList problems;
     for (const Member& member : members) {
-        const Json::Value* value = root.find(member.key.begin(), member.key.end());
-        if (!value)
+        const auto found = document.members.find(QByteArray(member.key.data(), member.key.size()));
+        if (found == document.members.end())
             problems += QStringLiteral("\"%1\" is missing").arg(member.key);
-        else if (const std::optional<StoredValue> stored = stored_value(*value))
+        else if (const std::optional<StoredValue> stored = stored_value(found->second))
             loaded.*member.text = format_field_value(*stored);
         else
             problems += QStringLiteral("\"%1\" is neither a number nor a string (found %2)")
-                            .arg(member.key, kind_of(*value));
+                            .arg(member.key, kind_of(found->second.kind));
     }
     if (!problems.isEmpty())
         return unusable(problems.join(QLatin1StringView("; ")));
@@ -218,24 +186,14 @@ QByteArray settings_file_text(const Percentages& values)
 
 void save_settings(const Percentages& values, const QString& path)
 {
-    // QSaveFile writes beside the file and renames over it, following a symbolic link to
-    // the file it names. Its direct write fallback stays off, so the old file is never
-    // written into.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw write_error(path, QLatin1StringView("cannot open a new file"), file.errorString());
-
-    // commit() can report success after its own final flush failed (full disk, file size
-    // limit) and rename a short file over the old one, so the write is checked and
-    // flushed here and the new file dropped on any failure.
-    const QByteArray text = settings_file_text(values);
-    if (file.write(text) != text.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw write_error(path, QLatin1StringView("cannot write the new contents"), reason);
+    try {
+        replace_file_contents(path, settings_file_text(values));
+    } catch (const FileReplaceError& error) {
+        throw SettingsWriteError(QStringLiteral("%1: not saved, %2: %3")
+                                     .arg(QDir::toNativeSeparators(path), error.step,
+                                          qt_error_string(error.error))
+                                     .toStdString());
     }
-    if (!file.commit())
-        throw write_error(path, QLatin1StringView("cannot replace the file"), file.errorString());
 }
 
 } // namespace tarvello

@@ -1,13 +1,13 @@
 #pragma once
 
 // The settings file: the three percentages of the main window, kept between runs in a
-// small JSON file. Reading never throws, so a damaged file cannot stop start-up; saving
-// replaces the file only when the new one is complete.
+// small JSON file. Reading never throws, so a damaged file cannot stop start-up, and keeps
+// every value the file holds; saving replaces the file only when the new one is complete,
+// except where the system allows no more than a rewrite in place.
 
 #include <QByteArray>
 #include <QLatin1StringView>
 #include <QString>
-#include <QtGlobal>
 
 #include <optional>
 #include <stdexcept>
@@ -25,16 +25,24 @@ struct Percentages {
     double descuento;
 };
 
+// A number written without fraction or exponent, however long, as its decimal digits with a
+// leading "-" when negative; the integer zero is "0" whichever sign it was written with.
+struct IntegerDigits {
+    QString digits;
+    friend bool operator==(const IntegerDigits&, const IntegerDigits&) = default;
+};
+
 // A member value as the file holds it: a number with a fraction or exponent (or NaN,
-// Infinity, -Infinity), a number written as an integer, or a string.
-using StoredValue = std::variant<double, qint64, QString>;
+// Infinity, -Infinity), read as the nearest double, an infinity beyond the double range
+// and a zero below it; a number written as an integer; or a string.
+using StoredValue = std::variant<double, IntegerDigits, QString>;
 
 // The text a field shows for a value. A double in its shortest round-trip form, positional
 // with at least one decimal for zero and magnitudes in [1e-4, 1e17), else scientific with
 // a signed exponent; infinities and NaN as "Inf", "-Inf" and "NaN". An integer as its
 // digits, a string as it stands.
 // format_field_value(30.0) == "30.0", format_field_value(2.5e-5) == "2.5e-5",
-// format_field_value(StoredValue{qint64{30}}) == "30"
+// format_field_value(StoredValue{IntegerDigits{"30"}}) == "30"
 QString format_field_value(double value);
 QString format_field_value(const StoredValue& value);
 
@@ -48,8 +56,8 @@ struct LoadedSettings {
                                          // it; empty when every value was read
 };
 
-// Reads the file. A member written as an integer beyond the qint64 range is read as a
-// double; a repeated member counts by its last occurrence; other members are ignored.
+// Reads the file, as read_json reads JSON. A repeated member counts by its last occurrence;
+// other members are ignored, whatever numbers they hold.
 LoadedSettings load_settings(const QString& path = settings_file_name);
 
 // The exact bytes save_settings writes: an object with comision, iva and descuento in that
@@ -64,9 +72,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Writes the values to a temporary file beside path and renames it over path only once it
-// is complete, so a failed save leaves the previous file as it was. When path is a
-// symbolic link, the file it points to is replaced and the link kept.
+// Writes the values as replace_file_contents does: normally to a new file renamed over
+// path once complete, so a crash or a failed save leaves the previous file whole; in place
+// where only that is allowed, and always into a device or FIFO. When path is a symbolic
+// link, the file it points to is written and the link kept. Reentrant.
 // Throws SettingsWriteError when the file cannot be saved.
 void save_settings(const Percentages& values, const QString& path = settings_file_name);
 

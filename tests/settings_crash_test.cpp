@@ -1,11 +1,15 @@
 // A save killed at any moment leaves data.json as it was before that save or as it is after
-// it, never cut short: a child process saves in a loop with the program's own save code and
-// is killed with SIGKILL at a random moment, again and again, on the same file.
+// it, never cut short, and no temporary file for good: a child process saves in a loop with
+// the program's own save code and is killed with SIGKILL at a random moment, again and
+// again, on the same file. A kill may leave the temporary name of the save it cut short;
+// the next save removes it.
 
 #include "settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QList>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -66,6 +70,15 @@ bool kill_writer_after(const QString& path, std::size_t first, std::chrono::micr
            && WTERMSIG(status) == SIGKILL;
 }
 
+// What the directory holds besides data.json.
+QStringList leftovers(const QString& directory)
+{
+    QStringList names = QDir(directory).entryList(QDir::AllEntries | QDir::Hidden
+                                                  | QDir::System | QDir::NoDotAndDotDot);
+    names.removeOne(QString(settings_file_name));
+    return names;
+}
+
 std::optional<QByteArray> contents(const QString& path)
 {
     QFile file(path);
@@ -89,6 +102,9 @@ TEST(SettingsCrash, KilledSavesLeaveACompleteFile)
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> delay_us(0, longest_delay_us);
 
+    // The temporary name a save gives its file, and only for as long as that save runs.
+    const QRegularExpression temporary_name(
+        QRegularExpression::anchoredPattern(QStringLiteral("data\\.json\\.tarvello-[A-Za-z0-9]{6}")));
     std::set<qsizetype> seen; // which of the complete files the kills left
     for (int i = 0; i < kill_count; ++i) {
         SCOPED_TRACE("kill " + std::to_string(i));
@@ -96,6 +112,14 @@ TEST(SettingsCrash, KilledSavesLeaveACompleteFile)
         const auto first = static_cast<std::size_t>(i);
         ASSERT_TRUE(kill_writer_after(path, first, std::chrono::microseconds(delay_us(random))))
             << "the writer stopped before it was killed";
+
+        // At most the one of the save just killed: each save first removes those before it.
+        const QStringList left_over = leftovers(directory.path());
+        ASSERT_LE(left_over.size(), 1) << left_over.join(u' ').toStdString();
+        if (!left_over.isEmpty()) {
+            ASSERT_TRUE(temporary_name.match(left_over.front()).hasMatch())
+                << left_over.front().toStdString();
+        }
 
         const std::optional<QByteArray> left = contents(path);
         if (!left) {
@@ -110,6 +134,10 @@ TEST(SettingsCrash, KilledSavesLeaveACompleteFile)
     // Kills left different complete files, so they did land among the saves, not only
     // before the first.
     EXPECT_GE(seen.size(), 2U);
+
+    // One more save, as the next run of the program makes, leaves nothing else behind.
+    save_settings(value_sets[0], path);
+    EXPECT_EQ(leftovers(directory.path()), QStringList());
 }
 
 } // namespace

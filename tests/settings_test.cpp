@@ -1,27 +1,22 @@
-// The settings file: its exact bytes, what a field shows for each stored value, how
-// hand-edited and damaged files are read, and that a failed save leaves the old file alone.
+// The settings file: its exact bytes, what a field shows for each stored value, and how
+// hand-edited and damaged files are read. How saves write the file: settings_save_test.
 
 #include "settings.h"
 
-#include "file_size_limit.h"
 #include "qt_printers.h"
+#include "settings_fixture.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
-#include <QScopeGuard>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <optional>
 #include <ostream>
-#include <string>
 
 namespace tarvello {
 namespace {
@@ -42,87 +37,6 @@ Fields fields(const LoadedSettings& loaded)
 {
     return {loaded.comision, loaded.iva, loaded.descuento};
 }
-
-// Every test runs in its own empty working directory, where "data.json" resolves.
-class SettingsFile : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(directory.isValid()) << directory.errorString().toStdString();
-        ASSERT_TRUE(QDir::setCurrent(directory.path()));
-    }
-
-    void TearDown() override { QDir::setCurrent(previous_directory); }
-
-    static void write_file(const QString& name, const QByteArray& contents)
-    {
-        QFile file(name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << file.errorString().toStdString();
-        ASSERT_EQ(file.write(contents), contents.size());
-    }
-
-    static QByteArray read_file(const QString& name)
-    {
-        QFile file(name);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.errorString().toStdString();
-        return file.readAll();
-    }
-
-    // Empties the working directory between the rows of a table.
-    static void clear()
-    {
-        for (const QFileInfo& entry : QDir::current().entryInfoList(
-                 QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-            if (entry.isDir() && !entry.isSymLink())
-                ASSERT_TRUE(QDir(entry.filePath()).removeRecursively());
-            else
-                ASSERT_TRUE(QFile::remove(entry.filePath()));
-        }
-    }
-
-    // Everything in the working directory, so a temporary file left behind shows.
-    static QStringList entries()
-    {
-        return QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                         | QDir::NoDotAndDotDot);
-    }
-
-    // The bytes of data.json, none when it is not a file.
-    static std::optional<QByteArray> saved_contents()
-    {
-        if (!QFileInfo(QString(settings_file_name)).isFile())
-            return std::nullopt;
-        return read_file(settings_file_name);
-    }
-
-    // A save that must fail at the given step: it throws one line naming the file and the
-    // step, and changes nothing. The checks run after save has returned.
-    static void expect_save_fails(const std::string& step,
-                                  const std::function<void()>& save = [] {
-                                      save_settings({30, 21, 0});
-                                  })
-    {
-        const QStringList entries_before = entries();
-        const std::optional<QByteArray> before = saved_contents();
-
-        std::string message;
-        try {
-            save();
-        } catch (const SettingsWriteError& error) {
-            message = error.what();
-        }
-
-        const std::string start = "data.json: not saved, " + step + ": ";
-        EXPECT_TRUE(message.starts_with(start) && message.size() > start.size())
-            << (message.empty() ? "no SettingsWriteError" : message);
-        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
-        EXPECT_EQ(entries(), entries_before);
-        EXPECT_EQ(saved_contents(), before);
-    }
-
-    QTemporaryDir directory;
-    const QString previous_directory = QDir::currentPath();
-};
 
 TEST(FormatFieldValue, ShowsEachKindOfValue)
 {
@@ -149,10 +63,9 @@ TEST(FormatFieldValue, ShowsEachKindOfValue)
         {"negative infinity", -inf, QStringLiteral("-Inf")},
         {"NaN", nan, QStringLiteral("NaN")},
         {"negative NaN", -nan, QStringLiteral("NaN")},
-        {"integer", qint64{30}, QStringLiteral("30")},
-        {"negative integer", qint64{-5}, QStringLiteral("-5")},
-        {"lowest integer", std::numeric_limits<qint64>::min(),
-         QStringLiteral("-9223372036854775808")},
+        {"integer", IntegerDigits{QStringLiteral("30")}, QStringLiteral("30")},
+        {"negative integer beyond 64 bits", IntegerDigits{QStringLiteral("-9223372036854775809")},
+         QStringLiteral("-9223372036854775809")},
         {"string", QStringLiteral("abc"), QStringLiteral("abc")},
         {"empty string", QString(), QString()},
     };
@@ -243,8 +156,33 @@ TEST_F(SettingsFile, ReadsHandEditedFiles)
          {QStringLiteral("12,5"), QString(), QStringLiteral(" \u00e9 ")}},
         {"exponents and huge integers",
          R"({"comision": 1E2, "iva": 18446744073709551615, "descuento": -9223372036854775808})",
-         {QStringLiteral("100.0"), QStringLiteral("1.8446744073709552e+19"),
+         {QStringLiteral("100.0"), QStringLiteral("18446744073709551615"),
           QStringLiteral("-9223372036854775808")}},
+        {"integers of any length keep their digits",
+         R"({"comision": 9223372036854775808, "iva": 1234567890123456789012345678901234567890,
+             "descuento": -9223372036854775809})",
+         {QStringLiteral("9223372036854775808"),
+          QStringLiteral("1234567890123456789012345678901234567890"),
+          QStringLiteral("-9223372036854775809")}},
+        {"beyond the double range is infinite",
+         R"({"comision": 1e999, "iva": 1.8e308, "descuento": -1e400})",
+         {QStringLiteral("Inf"), QStringLiteral("Inf"), QStringLiteral("-Inf")}},
+        {"below the double range is zero, with its sign",
+         R"({"comision": 1e-999, "iva": -1e-400, "descuento": 4.9e-324})",
+         {QStringLiteral("0.0"), QStringLiteral("-0.0"), QStringLiteral("5e-324")}},
+        {"largest double and the first number past it", // 1.7976931348623158e308 is the half-way point
+         R"({"comision": 1.7976931348623157e308, "iva": 1.7976931348623159e308, "descuento": 0})",
+         {QStringLiteral("1.7976931348623157e+308"), QStringLiteral("Inf"), QStringLiteral("0")}},
+        {"out-of-range numbers in other members",
+         R"({"x": 1e999, "y": [-1e400, {"z": 123456789012345678901234567890e999}],
+             "comision": 1, "iva": 2, "descuento": 3})",
+         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}},
+        {"byte order mark", "\xef\xbb\xbf{\"comision\": 1, \"iva\": 2, \"descuento\": 3}",
+         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}},
+        {"escapes, a surrogate pair and NUL",
+         R"({"comision": "a\"b\\c\/d\b\f\n\r\t", "iva": "\ud83d\ude00 \u00E9", "descuento": "\u0000x"})",
+         {QStringLiteral("a\"b\\c/d\b\f\n\r\t"), QStringLiteral("\U0001F600 \u00e9"),
+          QString(QChar(u'\0')) + u'x'}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -261,7 +199,7 @@ TEST_F(SettingsFile, ReportsAnUnusableFileInOneLineAndKeepsTheReadableValues)
     struct Row {
         const char* name;
         std::optional<QByteArray> contents; // none: data.json is a directory
-        const char* problem; // a pattern; ".+" stands for the words of jsoncpp or Qt
+        const char* problem; // a pattern; ".+" stands for the system's words
         Fields shown;
     };
     const Row rows[] = {
@@ -273,7 +211,25 @@ TEST_F(SettingsFile, ReportsAnUnusableFileInOneLineAndKeepsTheReadableValues)
          "data.json: not valid JSON: Line 1, Column 1: .+", {}},
         {"nested too deeply", "{\"comision\": " + QByteArray(100000, '['),
          "data.json: not valid JSON: .+", {}},
+        {"CR LF and a lone CR each end a line", "{\r\n\"comision\": 30,\r  ]",
+         "data.json: not valid JSON: Line 3, Column 3: a member name in double quotes was expected",
+         {}},
+        {"numbers JSON does not have", R"({"comision": 01})",
+         "data.json: not valid JSON: Line 1, Column 15: ',' or '}' was expected after the member",
+         {}},
+        {"a bare point", R"([.5])", "data.json: not valid JSON: Line 1, Column 2: a value was expected",
+         {}},
+        {"an empty exponent", R"([1e+])",
+         "data.json: not valid JSON: Line 1, Column 5: a digit was expected in the exponent", {}},
+        {"an unclosed string", "{\"comision\": \"30",
+         "data.json: not valid JSON: Line 1, Column 17: the string is not closed", {}},
+        {"a short \\u escape", R"(["\u12"])",
+         "data.json: not valid JSON: Line 1, Column 7: four hexadecimal digits were expected after \\\\u",
+         {}},
+        {"text after the object", R"({"comision": 1, "iva": 2, "descuento": 3} x)",
+         "data.json: not valid JSON: Line 1, Column 43: extra text after the value", {}},
         {"a number", "30", "data.json: not a JSON object \\(found a number\\)", {}},
+        {"a huge number", "-1e999", "data.json: not a JSON object \\(found a number\\)", {}},
         {"an array", "[30, 21, 0]", "data.json: not a JSON object \\(found an array\\)", {}},
         {"a missing member", R"({"comision": 30, "descuento": 0})",
          "data.json: \"iva\" is missing",
@@ -317,62 +273,6 @@ TEST_F(SettingsFile, MissingFileIsToldApart)
     EXPECT_TRUE(loaded.file_missing);
     EXPECT_EQ(loaded.problem, QString());
     EXPECT_EQ(fields(loaded), Fields{});
-}
-
-TEST_F(SettingsFile, SaveThroughALinkReplacesWhatItPointsTo)
-{
-    struct Row {
-        const char* name;
-        bool target_exists;
-    };
-    for (const Row row : {Row{"existing target", true}, Row{"dangling link", false}}) {
-        SCOPED_TRACE(row.name);
-        clear();
-        ASSERT_TRUE(QDir().mkpath(QStringLiteral("kept")));
-        const QString target = QStringLiteral("kept/precios.json");
-        if (row.target_exists)
-            write_file(target, "{}");
-        ASSERT_TRUE(QFile::link(target, settings_file_name));
-
-        save_settings({30, 21, 0});
-        const QFileInfo link(settings_file_name);
-        EXPECT_TRUE(link.isSymLink());
-        EXPECT_EQ(link.symLinkTarget(), QFileInfo(target).absoluteFilePath());
-        EXPECT_EQ(read_file(target), settings_file_text({30, 21, 0}));
-        EXPECT_EQ(entries(), QStringList({QStringLiteral("data.json"), QStringLiteral("kept")}));
-    }
-}
-
-TEST_F(SettingsFile, SaveOverADirectoryFails)
-{
-    ASSERT_TRUE(QDir().mkpath(QStringLiteral("data.json/inside")));
-    expect_save_fails("cannot open a new file");
-    EXPECT_TRUE(QFileInfo(QStringLiteral("data.json/inside")).isDir());
-}
-
-TEST_F(SettingsFile, SaveInAReadOnlyDirectoryFails)
-{
-    write_file(settings_file_name, settings_file_text({1, 2, 3}));
-    const QFile::Permissions writable = QFileInfo(directory.path()).permissions();
-    ASSERT_TRUE(QFile::setPermissions(directory.path(), QFile::ReadOwner | QFile::ExeOwner));
-    const auto restore = qScopeGuard([&] { QFile::setPermissions(directory.path(), writable); });
-
-    // A privileged user writes regardless of permissions, so nothing would be tested.
-    if (QFile probe(QStringLiteral("probe")); probe.open(QIODevice::WriteOnly)) {
-        probe.remove();
-        GTEST_SKIP() << "permissions do not stop this user from writing";
-    }
-    expect_save_fails("cannot open a new file");
-}
-
-// A file size limit makes the final write of the new file fail the way a full disk does.
-TEST_F(SettingsFile, SaveThatCannotWriteEverythingFails)
-{
-    write_file(settings_file_name, settings_file_text({1, 2, 3}));
-    expect_save_fails("cannot write the new contents", [] {
-        const FileSizeLimit limit(16);
-        save_settings({30, 21, 0});
-    });
 }
 
 } // namespace
