@@ -16,10 +16,10 @@ packages=(
 if [ "${1:-}" = fuzz ]; then
     packages+=(clang libclang-rt-14-dev)
 fi
-# `install-deps.sh bench`: what `make bench` needs besides, Google Benchmark and the
-# driver's interpreter.
+# `install-deps.sh bench`: what `make bench` needs besides, Google Benchmark, GLib's
+# headers (the probe watches the main loop) and the driver's interpreter.
 if [ "${1:-}" = bench ]; then
-    packages+=(libbenchmark-dev python3)
+    packages+=(libbenchmark-dev libglib2.0-dev python3)
 fi
 
 missing=()
