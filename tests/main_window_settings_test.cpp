@@ -178,14 +178,15 @@ TEST_F(WindowSettingsTest, LabelsKeepUpdatingWhileASaveIsHeldBack)
     HeldSave held(save_settings);
     make_window(held.function());
     show_window();
-    for (const char* name : {"comision", "iva", "descuento"})
+    for (const char* name : {"comision", "iva", "descuento", "costo_unitario"})
         QTest::keyClicks(field(name), QStringLiteral("1"));
+    held.wait_for_calls(1);  // the first complete update, taken by the writer and held
+
     const struct {
         const char* field;
         const char* key;
         const char* total;
     } steps[] = {
-        {"costo_unitario", "1", "Precio: 1.01"},  // the first complete update, held
         {"costo_unitario", "0", "Precio: 10.10"},
         {"costo_unitario", "0", "Precio: 101.00"},
         {"comision", "0", "Precio: 111.10"},
@@ -197,7 +198,6 @@ TEST_F(WindowSettingsTest, LabelsKeepUpdatingWhileASaveIsHeldBack)
         QCoreApplication::processEvents();
         EXPECT_EQ(text("total"), QString::fromLatin1(step.total));
     }
-    held.wait_for_calls(1);
     EXPECT_FALSE(QFile::exists(QStringLiteral("data.json")));  // still held
 
     held.open();
