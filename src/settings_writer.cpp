@@ -26,12 +26,17 @@ SettingsWriter::~SettingsWriter()
 void SettingsWriter::hand_over(const Percentages& values)
 {
     // The working directory of this moment, as a save on this thread would have used.
-    Update update{values, QDir::current().absoluteFilePath(settings_file_name)};
+    QString path = QDir::current().absoluteFilePath(settings_file_name);
+    bool slot_was_empty = false;
     {
         const std::lock_guard lock(mutex_);
-        pending_ = std::move(update);
+        slot_was_empty = !pending_;
+        const Clock::time_point due = pending_ ? pending_->due : Clock::now() + save_delay;
+        pending_ = Update{values, std::move(path), due};
     }
-    changed_.notify_all();
+    // A filled slot keeps its time, so the worker has nothing new to learn.
+    if (slot_was_empty)
+        changed_.notify_all();
 }
 
 void SettingsWriter::wait_until_written()
@@ -47,6 +52,10 @@ void SettingsWriter::run()
         changed_.wait(lock, [this] { return pending_ || stopping_; });
         if (!pending_)
             return;  // stopping, and everything handed over is written
+        if (!stopping_ && Clock::now() < pending_->due) {
+            changed_.wait_until(lock, pending_->due);
+            continue;
+        }
         const Update update = *std::exchange(pending_, std::nullopt);
         saving_ = true;
         lock.unlock();

@@ -6,16 +6,18 @@
 // full path of "data.json" in the working directory current at that moment, into a single
 // pending slot guarded by a mutex, and returns at once. An update the worker has not taken
 // yet is replaced by a newer one, so the file always ends with the latest update however
-// far the disk falls behind. The worker takes the slot, saves outside the lock and reports
-// a failure in one line on standard error; the next update is tried afresh.
+// far the disk falls behind. The worker takes the slot save_delay after it was filled,
+// saves outside the lock and reports a failure in one line on standard error; the next
+// update is tried afresh.
 //
 // How it ends: the destructor lets the worker finish the save in flight and write the
-// update still pending, then joins it, so a normal exit loses nothing.
+// update still pending at once, then joins it, so a normal exit loses nothing.
 
 #include "settings.h"
 
 #include <QString>
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -30,6 +32,11 @@ public:
     // throws SettingsWriteError when it cannot.
     using SaveFunction = std::function<void(const Percentages& values, const QString& path)>;
 
+    // How long an update waits before its save starts, so the window paints the results
+    // first: a save (a synced write) running alongside the paint made it a third slower.
+    // Updates made meanwhile join the same save.
+    static constexpr std::chrono::milliseconds save_delay{10};
+
     explicit SettingsWriter(SaveFunction save = save_settings);
     ~SettingsWriter();
     SettingsWriter(const SettingsWriter&) = delete;
@@ -43,9 +50,12 @@ public:
     void wait_until_written();
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     struct Update {
         Percentages values;
         QString path;
+        Clock::time_point due;  // save_delay after the slot was filled
     };
 
     void run();

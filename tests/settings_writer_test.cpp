@@ -1,6 +1,7 @@
 // The settings writer's thread: one pending slot where a newer update replaces one not yet
-// written, saves in the order handed over, a failure reported in one line with the next
-// update tried again, the working directory of the hand-over, and nothing lost at the end.
+// written, saves in the order handed over and not before the delay, a failure reported in
+// one line with the next update tried again, the working directory of the hand-over, and
+// nothing lost at the end.
 
 #include "settings_writer.h"
 
@@ -56,6 +57,17 @@ TEST(SettingsWriter, UpdatesWaitingBehindASaveLeaveOnlyTheLatest)
     writer.wait_until_written();
     EXPECT_EQ(held.texts(), file_texts({first, latest}));
     EXPECT_EQ(held.paths(), std::vector<QString>(2, path_in_working_directory()));
+}
+
+TEST(SettingsWriter, SaveStartsOnlyAfterTheDelayThatLetsTheWindowPaint)
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point started;
+    SettingsWriter writer([&](const Percentages&, const QString&) { started = Clock::now(); });
+    const Clock::time_point handed_over = Clock::now();
+    writer.hand_over(first);
+    writer.wait_until_written();
+    EXPECT_GE(started - handed_over, SettingsWriter::save_delay);
 }
 
 TEST(SettingsWriter, FailedSaveIsReportedInOneLineAndTheNextUpdateTriedAgain)
