@@ -100,6 +100,17 @@ protected:
     {
         return {field("comision")->text(), field("iva")->text(), field("descuento")->text()};
     }
+
+    // Opens the window with its saves going through held, types digit into every field,
+    // the cost last, and waits until the writer holds that first complete update.
+    void open_and_hold_first_update(HeldSave& held, const QString& digit)
+    {
+        make_window(held.function());
+        show_window();
+        for (const char* name : {"comision", "iva", "descuento", "costo_unitario"})
+            QTest::keyClicks(field(name), digit);
+        held.wait_for_calls(1);
+    }
 };
 
 TEST_F(WindowSettingsTest, StartsWithStoredPercentagesAndNoResults)
@@ -176,12 +187,7 @@ TEST_F(WindowSettingsTest, UpdateStillWaitingIsSavedWhenTheWindowCloses)
 TEST_F(WindowSettingsTest, LabelsKeepUpdatingWhileASaveIsHeldBack)
 {
     HeldSave held(save_settings);
-    make_window(held.function());
-    show_window();
-    for (const char* name : {"comision", "iva", "descuento", "costo_unitario"})
-        QTest::keyClicks(field(name), QStringLiteral("1"));
-    held.wait_for_calls(1);  // the first complete update, taken by the writer and held
-
+    open_and_hold_first_update(held, QStringLiteral("1"));
     const struct {
         const char* field;
         const char* key;
@@ -210,11 +216,7 @@ TEST_F(WindowSettingsTest, LabelsKeepUpdatingWhileASaveIsHeldBack)
 TEST_F(WindowSettingsTest, ClosingWithASaveInFlightWritesTheLatestUpdate)
 {
     HeldSave held(save_settings);
-    make_window(held.function());
-    show_window();
-    for (const char* name : {"comision", "iva", "descuento", "costo_unitario"})
-        QTest::keyClicks(field(name), QStringLiteral("5"));
-    held.wait_for_calls(1);
+    open_and_hold_first_update(held, QStringLiteral("5"));
     QTest::keyClicks(field("iva"), QStringLiteral("0"));
 
     const std::jthread opener([&] {
