@@ -67,7 +67,8 @@ bench:
 	@scripts/install-deps.sh bench
 	@cmake -S . -B $(BENCH_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DTARVELLO_BENCH=ON \
 		-DBUILD_TESTING=OFF > /dev/null
-	@cmake --build $(BENCH_BUILD_DIR) -j $(JOBS) --target core_bench tarvello_probe tarvello_floor tarvello_floor_selectable
+	@cmake --build $(BENCH_BUILD_DIR) -j $(JOBS) --target core_bench tarvello_probe tarvello_floor tarvello_floor_selectable \
+		tarvello_floor_saving slow_disk
 	xvfb-run -a -s "-screen 0 1280x1024x24" bench/run.py $(BENCH_BUILD_DIR)
 
 clean:

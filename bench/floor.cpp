@@ -2,7 +2,8 @@
 // main window's widgets in the same arrangement, colours and fonts (the header with its
 // logo, button and version, four captioned entry fields, eight labels), built with the
 // same styling helpers, and no logic beyond writing seven labels on each key release.
-// It reads and saves no settings and computes no price.
+// It reads no settings and computes no price; built as tarvello_floor_saving it also saves
+// the released field's text on a worker thread, the plain Qt way, for the slow-disk figures.
 
 #include "widget_style.h"
 
@@ -15,11 +16,54 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#ifdef TARVELLO_FLOOR_SAVES
+#include <QSaveFile>
+#include <QThread>
+
+#include <iostream>
+#endif
+
 #include <array>
 
 namespace {
 
 using namespace tarvello;
+
+#ifdef TARVELLO_FLOOR_SAVES
+// A QObject living in a QThread: each key release queues one synced write of data.json
+// there, with no merging of saves that wait. Saves still queued at exit are dropped.
+class PlainSaver {
+public:
+    PlainSaver()
+    {
+        worker_.moveToThread(&thread_);
+        thread_.start();
+    }
+    ~PlainSaver()
+    {
+        thread_.requestInterruption();
+        thread_.quit();
+        thread_.wait();
+    }
+    PlainSaver(const PlainSaver&) = delete;
+    PlainSaver& operator=(const PlainSaver&) = delete;
+
+    void save(const QString& text)
+    {
+        QMetaObject::invokeMethod(&worker_, [this, text] {
+            if (thread_.isInterruptionRequested())
+                return;
+            QSaveFile file(QStringLiteral("data.json"));
+            if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+                std::cerr << "data.json: not saved: " << qPrintable(file.errorString()) << std::endl;
+        }, Qt::QueuedConnection);
+    }
+
+private:
+    QThread thread_;
+    QObject worker_;
+};
+#endif
 
 QLabel* label(QWidget* parent, const QString& text, const QFont& font, const QColor& background,
               const QColor& foreground)
@@ -85,6 +129,9 @@ protected:
             const QString text = static_cast<QLineEdit*>(watched)->text();
             for (QLabel* result : results_)
                 result->setText(QStringLiteral("Resultado: ") + text);
+#ifdef TARVELLO_FLOOR_SAVES
+            saver_.save(text);
+#endif
         }
         return QWidget::eventFilter(watched, event);
     }
@@ -142,6 +189,9 @@ private:
     }
 
     std::array<QLabel*, 7> results_{};
+#ifdef TARVELLO_FLOOR_SAVES
+    PlainSaver saver_;
+#endif
 };
 
 } // namespace

@@ -7,8 +7,13 @@
 //              launcher just before it starts the process) to the end of the first frame
 //              painted on the main window, then "hwm_kib N"; then it quits.
 //   keys       "ready" at the first frame; then, for each key release, the time from the
-//              release reaching the program to the end of the next painted frame. The
-//              release of Escape ends the run: "key_ms a b c ..." and "hwm_kib N".
+//              release reaching the program to the end of the next painted frame ("key_ms",
+//              one sample a frame, from the first release it draws) and, for every release,
+//              to the event loop going idle again ("idle_ms"). The same two from the X
+//              server's timestamp of the release, so that time spent queued behind a busy
+//              GUI thread counts too ("x_key_ms", "x_idle_ms"; the server stamps whole
+//              milliseconds, so these read up to 1 ms long). The release of Escape ends the
+//              run once the loop is idle: the four lists and "hwm_kib N".
 //   inflation  opens and closes TARVELLO_PROBE_CYCLES inflation windows through the header
 //              button, after a warm-up, and reports "rss_growth_kib N", "windows_left N"
 //              and "hwm_kib N".
@@ -23,10 +28,15 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <glib.h>
+
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,9 +69,45 @@ int env_int(const char* name, int fallback)
     return ok ? value : fallback;
 }
 
+// The X server stamps an event with the low 32 bits of its CLOCK_MONOTONIC in whole
+// milliseconds; this is the moment it names, on our clock.
+Clock::time_point server_time(quint64 stamp)
+{
+    using std::chrono::milliseconds;
+    const auto now_ms = std::chrono::duration_cast<milliseconds>(Clock::now().time_since_epoch());
+    const auto age = static_cast<std::uint32_t>(static_cast<std::uint32_t>(now_ms.count())
+                                                - static_cast<std::uint32_t>(stamp));
+    return Clock::time_point(now_ms - milliseconds(age));
+}
+
+void print_samples(std::string_view name, const std::vector<double>& samples)
+{
+    std::cout << name;
+    for (double sample : samples)
+        std::cout << ' ' << sample;
+    std::cout << '\n';
+}
+
+class Probe;
+Probe* idle_listener = nullptr;  // told by the main loop's poll when the loop goes idle
+
 class Probe : public QObject {
 public:
-    Probe() : mode_(qEnvironmentVariable("TARVELLO_PROBE")) {}
+    Probe() : mode_(qEnvironmentVariable("TARVELLO_PROBE")) { idle_listener = this; }
+    ~Probe() override { idle_listener = nullptr; }
+
+    // Called by the main loop's poll function when it is about to wait: nothing is ready.
+    void loop_idle()
+    {
+        for (const Release& release : awaiting_idle_) {
+            idle_ms_.push_back(ms_since(release.seen));
+            x_idle_ms_.push_back(ms_since(release.at_server));
+        }
+        awaiting_idle_.clear();
+        // Reported from the loop rather than from inside its poll.
+        if (std::exchange(finishing_, false))
+            QMetaObject::invokeMethod(this, [this] { finish_keys(); }, Qt::QueuedConnection);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -72,7 +118,7 @@ protected:
             return false;
         case QEvent::KeyRelease:
             if (measuring_keys_ && event->spontaneous())
-                key_released(static_cast<QKeyEvent*>(event)->key());
+                key_released(*static_cast<QKeyEvent*>(event));
             return false;
         case QEvent::Expose:
         case QEvent::UpdateRequest:
@@ -97,12 +143,22 @@ private:
         return true;
     }
 
-    void key_released(int key)
+    // Seen by the window, then by the focus widget and its parents: the first counts.
+    void key_released(const QKeyEvent& event)
     {
-        if (key == Qt::Key_Escape)
-            finish_keys();
-        else if (!release_)  // seen by the window, then by the focus widget: the first counts
-            release_ = Clock::now();
+        if (event.timestamp() == last_stamp_)
+            return;
+        last_stamp_ = event.timestamp();
+        if (event.key() == Qt::Key_Escape) {
+            finishing_ = true;
+            return;
+        }
+        const Clock::time_point seen = Clock::now();
+        if (!release_)
+            release_ = seen;
+        const Release release{seen, server_time(event.timestamp())};
+        awaiting_frame_.push_back(release);
+        awaiting_idle_.push_back(release);
     }
 
     void frame_painted()
@@ -110,10 +166,15 @@ private:
         if (!first_frame_done_) {
             first_frame_done_ = true;
             first_frame();
-        } else if (release_) {
+            return;
+        }
+        if (release_) {
             key_ms_.push_back(ms_since(*release_));
             release_.reset();
         }
+        for (const Release& release : awaiting_frame_)
+            x_key_ms_.push_back(ms_since(release.at_server));
+        awaiting_frame_.clear();
     }
 
     void first_frame()
@@ -134,10 +195,10 @@ private:
     void finish_keys()
     {
         measuring_keys_ = false;
-        std::cout << "key_ms";
-        for (double sample : key_ms_)
-            std::cout << ' ' << sample;
-        std::cout << '\n';
+        print_samples("key_ms", key_ms_);
+        print_samples("idle_ms", idle_ms_);
+        print_samples("x_key_ms", x_key_ms_);
+        print_samples("x_idle_ms", x_idle_ms_);
         report_and_quit();
     }
 
@@ -200,15 +261,36 @@ private:
         QCoreApplication::quit();
     }
 
+    struct Release {
+        Clock::time_point seen;       // reaching the program
+        Clock::time_point at_server;  // the X server's timestamp
+    };
+
     const QString mode_;
     bool delivering_ = false;
     bool painted_ = false;
     bool first_frame_done_ = false;
     bool measuring_keys_ = false;
+    bool finishing_ = false;  // Escape released: report once the loop is idle
     std::optional<Clock::time_point> release_;
+    quint64 last_stamp_ = 0;
+    std::vector<Release> awaiting_frame_;
+    std::vector<Release> awaiting_idle_;
     std::vector<double> key_ms_;
+    std::vector<double> idle_ms_;
+    std::vector<double> x_key_ms_;
+    std::vector<double> x_idle_ms_;
     long baseline_kib_ = 0;
 };
+
+// The main loop's poll: a timeout other than zero means no source had anything ready, so
+// the GUI thread is about to sleep.
+gint poll_watching_idle(GPollFD* fds, guint count, gint timeout)
+{
+    if (timeout != 0 && idle_listener)
+        idle_listener->loop_idle();
+    return g_poll(fds, count, timeout);
+}
 
 void install_probe()
 {
@@ -217,6 +299,8 @@ void install_probe()
     auto* probe = new Probe;
     probe->setParent(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(probe);
+    // Qt runs the GUI thread's events on GLib's default main context.
+    g_main_context_set_poll_func(g_main_context_default(), poll_watching_idle);
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 Usage: bench/run.py BUILD_DIR, on an X display (make bench starts one with xvfb-run).
 Start-up, keystroke and memory figures come from the probe built into tarvello_probe
 and tarvello_floor (see bench/probe.cpp); each is the median of several runs, the two
-programs taking turns so that machine noise falls on both alike.
+programs taking turns so that machine noise falls on both alike. The slow-disk figures
+preload bench/slow_disk.c into the program and into the floor that saves on a worker
+thread, and type faster.
 """
 
 import json
@@ -24,24 +26,35 @@ INFLATION_CYCLES = 1000
 # one is a complete price update (and, in the program, a save).
 KEYS = ["1"] + ["2", "3", "BackSpace", "BackSpace"] * 25
 KEY_DELAY_MS = 25
+# A slow disk: every fsync and fdatasync of the program waits 100 ms, and keys come every
+# 30 ms, as when Backspace is held or a fast typist types.
+SLOW_DISK_RUNS = 3
+SLOW_DISK_KEYS = ["1"] + ["2", "3", "BackSpace", "BackSpace"] * 30
+SLOW_DISK_KEY_DELAY_MS = 30
+FRAME_MS = 1000 / 60
 SETTINGS = '{"comision": 30, "iva": 21, "descuento": 5}'
 
 
-def probe(program, mode, extra_env=None, send_keys=False):
-    """Runs one program under the probe in a fresh working directory; returns its report."""
+def probe(program, mode, extra_env=None, keys=None, key_delay_ms=KEY_DELAY_MS):
+    """Runs one program under the probe in a fresh working directory; returns its report,
+    with the slow disk's flush counts when it was preloaded."""
     with tempfile.TemporaryDirectory() as cwd:
         Path(cwd, "data.json").write_text(SETTINGS)
-        env = dict(os.environ, TARVELLO_PROBE=mode, **(extra_env or {}))
+        counts = Path(cwd, "flush-counts")
+        env = dict(os.environ, TARVELLO_PROBE=mode, TARVELLO_FLUSH_COUNTS=str(counts),
+                   **(extra_env or {}))
         env["TARVELLO_PROBE_T0"] = str(time.monotonic_ns())
         process = subprocess.Popen([program], cwd=cwd, env=env, text=True,
                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        if send_keys:
-            type_keys(process)
+        if keys:
+            type_keys(process, keys, key_delay_ms)
         try:
             out, _ = process.communicate(timeout=60)
         except subprocess.TimeoutExpired:
             process.kill()
             sys.exit(f"{program} ({mode}) did not finish")
+        if counts.exists():
+            out += counts.read_text()
     if process.returncode != 0:
         sys.exit(f"{program} ({mode}) exited with {process.returncode}")
     report = {}
@@ -51,16 +64,29 @@ def probe(program, mode, extra_env=None, send_keys=False):
     return report
 
 
-def type_keys(process):
-    """Waits for the first frame, focuses the window and types KEYS as real X key events."""
+def type_keys(process, keys, delay_ms):
+    """Waits for the first frame, focuses the window and types keys as real X key events."""
     for line in process.stdout:
         if line.strip() == "ready":
             break
     window = subprocess.run(["xdotool", "search", "--sync", "--pid", str(process.pid)],
                             check=True, capture_output=True, text=True).stdout.split()[0]
     subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
-    subprocess.run(["xdotool", "key", "--delay", str(KEY_DELAY_MS), *KEYS, "Escape"],
-                   check=True)
+    subprocess.run(["xdotool", "key", "--delay", str(delay_ms), *keys, "Escape"], check=True)
+
+
+def typing_report(exe, keys, **probe_args):
+    """Types keys into exe under the probe and checks every release was timed."""
+    report = probe(exe, "keys", keys=keys, **probe_args)
+    # Two releases drawn in one frame give one key_ms sample, timed from the first of them.
+    if len(report["key_ms"]) < 0.9 * len(keys):
+        sys.exit(f"{exe}: {len(report['key_ms'])} frames for {len(keys)} key releases")
+    for name in ("idle_ms", "x_key_ms", "x_idle_ms"):
+        if len(report[name]) != len(keys):
+            sys.exit(f"{exe}: {len(report[name])} {name} samples for {len(keys)} key releases")
+    if not 0 <= min(report["x_key_ms"]) <= max(report["x_key_ms"]) < 10_000:
+        sys.exit("the X server's timestamps are not on this machine's CLOCK_MONOTONIC")
+    return report
 
 
 def percentile(samples, share):
@@ -74,20 +100,29 @@ def measure(build):
     # Keystrokes are also compared with a floor whose results are selectable the plain Qt
     # way, to show what the program's result labels save on every update.
     selectable_floor = str(build / "bench" / "tarvello_floor_selectable")
+    # The slow-disk figures compare with a floor that saves on a worker thread the plain way.
+    saving_floor = str(build / "bench" / "tarvello_floor_saving")
+    slow_disk = {"LD_PRELOAD": str(build / "bench" / "libslow_disk.so")}
     startup = {program: [], floor: []}
     keys = {program: [], floor: [], selectable_floor: []}
+    idle = {program: [], floor: [], selectable_floor: []}
     hwm = {program: [], floor: [], selectable_floor: []}
+    slow = {program: {}, saving_floor: {}}
     for _ in range(STARTUP_RUNS):
         for exe in (program, floor):
             startup[exe] += probe(exe, "startup")["startup_ms"]
     for _ in range(KEY_RUNS):
         for exe in (program, floor, selectable_floor):
-            report = probe(exe, "keys", send_keys=True)
-            # Two releases drawn in one frame give one sample, timed from the first of them.
-            if len(report["key_ms"]) < 0.9 * len(KEYS):
-                sys.exit(f"{exe}: {len(report['key_ms'])} frames for {len(KEYS)} key releases")
+            report = typing_report(exe, KEYS)
             keys[exe] += report["key_ms"]
+            idle[exe] += report["idle_ms"]
             hwm[exe] += report["hwm_kib"]
+    for _ in range(SLOW_DISK_RUNS):
+        for exe in (program, saving_floor):
+            report = typing_report(exe, SLOW_DISK_KEYS, extra_env=slow_disk,
+                                   key_delay_ms=SLOW_DISK_KEY_DELAY_MS)
+            for name in ("x_key_ms", "x_idle_ms", "flushes_gui", "flushes_other"):
+                slow[exe][name] = slow[exe].get(name, []) + report[name]
     growth, left = [], 0
     for _ in range(INFLATION_RUNS):
         report = probe(program, "inflation", {"TARVELLO_PROBE_CYCLES": str(INFLATION_CYCLES)})
@@ -102,9 +137,11 @@ def measure(build):
                      f"<= {limit}x", "pass" if ratio <= limit else "FAIL"))
 
     compare("start-up to first frame (median)", statistics.median(startup[program]),
-            statistics.median(startup[floor]), 1.1, "ms")
+            statistics.median(startup[floor]), 1.03, "ms")
     compare("keystroke to labels drawn (median)", statistics.median(keys[program]),
             statistics.median(keys[floor]), 1.5, "ms")
+    compare("keystroke to loop idle again (median)", statistics.median(idle[program]),
+            statistics.median(idle[floor]), 1.5, "ms")
     compare("keystroke, floor with Qt-selectable results", statistics.median(keys[program]),
             statistics.median(keys[selectable_floor]), 1.5, "ms")
     p95 = percentile(keys[program], 0.95)
@@ -112,11 +149,34 @@ def measure(build):
                  f"{percentile(keys[floor], 0.95):.3g} ms", "", "< 3 ms",
                  "pass" if p95 < 3 else "FAIL"))
     compare("peak RSS after typing (median)", statistics.median(hwm[program]) / 1024,
-            statistics.median(hwm[floor]) / 1024, 1.1, "MiB")
+            statistics.median(hwm[floor]) / 1024, 1.03, "MiB")
     grown = statistics.median(growth)
     rows.append((f"RSS growth over {INFLATION_CYCLES} inflation windows", f"{grown:.0f} KiB",
                  "", "", "< 1024 KiB, none left",
                  "pass" if grown < 1024 and left == 0 else "FAIL"))
+    rows += slow_disk_rows(slow[program], slow[saving_floor])
+    return rows
+
+
+def slow_disk_rows(ours, theirs):
+    """Key release at the X server to labels drawn and to loop idle, with fsync slowed."""
+    rows = []
+    for name, what in (("x_key_ms", "labels drawn"), ("x_idle_ms", "loop idle again")):
+        rows.append((f"slow disk: key to {what} (median)",
+                     f"{statistics.median(ours[name]):.3g} ms",
+                     f"{statistics.median(theirs[name]):.3g} ms", "", "", ""))
+        p95, floor_p95 = percentile(ours[name], 0.95), percentile(theirs[name], 0.95)
+        ok = p95 <= 2 * floor_p95 and p95 < FRAME_MS
+        rows.append((f"slow disk: key to {what} (p95)", f"{p95:.3g} ms", f"{floor_p95:.3g} ms",
+                     f"{p95 / floor_p95:.2f}", "<= 2x, < 16.7 ms", "pass" if ok else "FAIL"))
+    late = [sum(sample > FRAME_MS for sample in side["x_key_ms"]) for side in (ours, theirs)]
+    total = len(ours["x_key_ms"])
+    rows.append(("slow disk: keys drawn after a 60 Hz frame", f"{late[0]} of {total}",
+                 f"{late[1]} of {len(theirs['x_key_ms'])}", "", "", ""))
+    gui, other = sum(ours["flushes_gui"]), sum(ours["flushes_other"])
+    rows.append(("slow disk: flushes on the GUI thread", f"{gui:.0f} of {gui + other:.0f}",
+                 f"{sum(theirs['flushes_gui']):.0f}", "", "0, some saved",
+                 "pass" if gui == 0 and other > 0 else "FAIL"))
     return rows
 
 

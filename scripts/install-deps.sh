@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake make g++
-    qt6-base-dev libjsoncpp-dev libgtest-dev
+    qt6-base-dev libgtest-dev
     fonts-liberation2
     locales        # locale sources, so the tests can build a decimal-comma locale
     desktop-file-utils              # desktop-file-validate, for the menu entry test
@@ -18,10 +18,10 @@ packages=(
 if [ "${1:-}" = fuzz ]; then
     packages+=(clang libclang-rt-14-dev)
 fi
-# `install-deps.sh bench`: what `make bench` needs besides, Google Benchmark and the
-# driver's interpreter.
+# `install-deps.sh bench`: what `make bench` needs besides, Google Benchmark, GLib's
+# headers (the probe watches the main loop) and the driver's interpreter.
 if [ "${1:-}" = bench ]; then
-    packages+=(libbenchmark-dev python3)
+    packages+=(libbenchmark-dev libglib2.0-dev python3)
 fi
 # `install-deps.sh look`: what scripts/look-screenshots.sh needs besides, Qt's GTK 3
 # platform theme (GTK 3 brings the Adwaita-dark theme with it).

@@ -1,8 +1,8 @@
 #include "command_line.h"
 #include "main_window.h"
+#include "window_icon.h"
 
 #include <QApplication>
-#include <QIcon>
 
 int main(int argc, char** argv)
 {
@@ -13,7 +13,7 @@ int main(int argc, char** argv)
     tarvello::end_start_up_guard();
     // The icon compiled in from data/tarvello-64.png, and the desktop entry's name, so the
     // desktop matches the window to its menu entry and its icon.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tarvello-64.png")));
+    QApplication::setWindowIcon(tarvello::window_icon());
     QGuiApplication::setDesktopFileName(QStringLiteral("example.tarvello.tarvello"));
     tarvello::MainWindow ventana;
     ventana.show();

@@ -8,7 +8,6 @@
 #include "settings.h"
 #include "widget_style.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -18,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <iostream>
+#include <optional>
 #include <utility>
 
 namespace tarvello {
@@ -25,13 +25,6 @@ namespace tarvello {
 namespace {
 
 const QColor loss_red{0xdb, 0x1d, 0x1d};
-
-// Posted to the window to write the queued percentages.
-const QEvent::Type save_request = static_cast<QEvent::Type>(QEvent::registerEventType());
-
-// Below the repaint request the labels' change posts (Qt::LowEventPriority), so the event
-// loop paints the new results before it saves them, however the two were queued.
-constexpr int save_priority = Qt::LowEventPriority - 1;
 
 template <typename Widget>
 Widget* named(Widget* widget, const char* name)
@@ -51,7 +44,8 @@ ResultLabel* make_result_label(QWidget* parent, const char* name, const QFont& f
 
 } // namespace
 
-MainWindow::MainWindow()
+MainWindow::MainWindow(std::unique_ptr<SettingsWriter> writer)
+    : settings_writer(std::move(writer))
 {
     setObjectName(QStringLiteral("ventana"));
     setWindowTitle(QStringLiteral("QOR - Tarvello"));
@@ -180,19 +174,6 @@ QWidget* MainWindow::make_first_results_row()
     return frame_total;
 }
 
-MainWindow::~MainWindow()
-{
-    save_queued();
-}
-
-bool MainWindow::event(QEvent* event)
-{
-    if (event->type() != save_request)
-        return QWidget::event(event);
-    save_queued();
-    return true;
-}
-
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // Every key counts, arrows and Shift included; the filter only watches the four fields.
@@ -215,7 +196,7 @@ void MainWindow::calc()
     if (!outcome)
         return;  // out of range: the last results stay
     show_results(*outcome);
-    queue_save(inputs);
+    settings_writer->hand_over({inputs.comision_deseada, inputs.impuesto, inputs.desc});
 }
 
 void MainWindow::prefill_percentages()
@@ -230,29 +211,6 @@ void MainWindow::prefill_percentages()
     comision->setText(loaded.comision.value_or(QString()));
     iva->setText(loaded.iva.value_or(QString()));
     descuento->setText(loaded.descuento.value_or(QString()));
-}
-
-// The save (a synced write and a rename) takes longer than drawing the results, so it
-// waits until they are on screen. Updates made before it runs only replace the values it
-// will write: one save, of the latest update.
-void MainWindow::queue_save(const PriceInputs& inputs)
-{
-    const bool save_pending = unsaved.has_value();
-    unsaved = Percentages{inputs.comision_deseada, inputs.impuesto, inputs.desc};
-    if (!save_pending)
-        QCoreApplication::postEvent(this, new QEvent(save_request), save_priority);
-}
-
-void MainWindow::save_queued()
-{
-    if (!unsaved)
-        return;
-    try {
-        save_settings(*std::exchange(unsaved, std::nullopt));
-    } catch (const SettingsWriteError& error) {
-        // The results are on screen already; the next complete update tries again.
-        std::cerr << error.what() << std::endl;
-    }
 }
 
 void MainWindow::show_results(const PriceResult& outcome)

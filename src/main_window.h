@@ -4,14 +4,14 @@
 // with the button that opens inflation windows, the four entry fields, the prefill of the
 // three percentages from the settings file, and the result labels. Every key release in an
 // entry field runs calc(), which reads the fields through the price calculation, writes the
-// seven labels and, after a complete update, queues a save of the percentages that runs
-// once the labels are painted.
+// seven labels and, after a complete update, hands the percentages to the settings writer,
+// which saves them on its own thread.
 
-#include "settings.h"
+#include "settings_writer.h"
 
 #include <QWidget>
 
-#include <optional>
+#include <memory>
 
 class QEvent;
 class QGridLayout;
@@ -28,11 +28,10 @@ class MainWindow : public QWidget {
     Q_OBJECT
 
 public:
-    MainWindow();
-    ~MainWindow() override;  // saves an update still queued when the window goes
+    // The writer saves every complete update; the window's end waits for its last save.
+    explicit MainWindow(std::unique_ptr<SettingsWriter> writer = std::make_unique<SettingsWriter>());
 
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -46,8 +45,6 @@ private:
     void show_results(const PriceResult& outcome);
     void clear_results();
     void prefill_percentages();
-    void queue_save(const PriceInputs& inputs);
-    void save_queued();
 
     QLineEdit* costo_unitario = nullptr;
     QLineEdit* comision = nullptr;
@@ -63,8 +60,7 @@ private:
     ResultLabel* margen_iva = nullptr;
     ResultLabel* total = nullptr;
 
-    // The percentages of the latest complete update not yet written; set while a save is queued.
-    std::optional<Percentages> unsaved;
+    const std::unique_ptr<SettingsWriter> settings_writer;
 };
 
 } // namespace tarvello

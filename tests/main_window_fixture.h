@@ -2,6 +2,8 @@
 
 // A main window driven as a user would drive it: widgets found by name, text typed with
 // real key presses and releases, in the fresh working directory the GUI test main gives.
+// After each entry the fixture waits for the window's settings writer, so a test reads
+// data.json as the update left it.
 
 #include "main_window.h"
 
@@ -16,6 +18,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 
 namespace tarvello::gui_test {
 
@@ -60,8 +63,16 @@ protected:
 
     void open_window()
     {
-        window = std::make_unique<MainWindow>();
+        make_window();
         show_window();
+    }
+
+    // Builds the window, keeping a view of its settings writer to wait on.
+    void make_window(SettingsWriter::SaveFunction save = save_settings)
+    {
+        auto writer = std::make_unique<SettingsWriter>(std::move(save));
+        settings_writer = writer.get();
+        window = std::make_unique<MainWindow>(std::move(writer));
     }
 
     // Apart from the start-up, so a test can capture what start-up alone prints.
@@ -83,7 +94,7 @@ protected:
     QString text(const char* label) { return find<QLabel>(label)->text(); }
 
     // Replaces a field's text with real key presses and releases, as a user would, then
-    // lets the event loop run once: the window saves only after painting the results.
+    // lets the event loop run once and waits until the update is saved.
     void type(const char* name, const QString& keys)
     {
         QLineEdit* entry = field(name);
@@ -91,15 +102,17 @@ protected:
         QTest::keyClick(entry, Qt::Key_Delete);
         QTest::keyClicks(entry, keys);
         QCoreApplication::processEvents();
+        settings_writer->wait_until_written();
     }
 
     // Puts the whole text in at once, then releases a key that does not edit it, so that
-    // no half-typed text ("-") is computed on the way; then runs the queued save as type does.
+    // no half-typed text ("-") is computed on the way; then waits for the save as type does.
     void set_and_release(const char* name, const QString& text)
     {
         field(name)->setText(text);
         QTest::keyClick(field(name), Qt::Key_End);
         QCoreApplication::processEvents();
+        settings_writer->wait_until_written();
     }
 
     // Types, or sets and releases, the four fields in order: cost, commission, VAT, discount.
@@ -133,6 +146,7 @@ protected:
 
     bool open_in_set_up = true;
     std::unique_ptr<MainWindow> window;
+    SettingsWriter* settings_writer = nullptr;  // owned by the window
 };
 
 } // namespace tarvello::gui_test

@@ -1,4 +1,5 @@
 #include "file_size_limit.h"
+#include "held_save.h"
 #include "main_window_fixture.h"
 #include "qt_printers.h"
 
@@ -6,16 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 using namespace tarvello;
 using namespace tarvello::gui_test;
+using tarvello::test::HeldSave;
 
 namespace {
 
@@ -25,6 +30,12 @@ QByteArray file_contents()
 {
     QFile file(QStringLiteral("data.json"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// The file a save names in its report: data.json in the working directory of the update.
+std::string saved_path()
+{
+    return QDir::current().absoluteFilePath(QStringLiteral("data.json")).toStdString();
 }
 
 void write_file(const QByteArray& contents)
@@ -89,13 +100,24 @@ protected:
     {
         return {field("comision")->text(), field("iva")->text(), field("descuento")->text()};
     }
+
+    // Opens the window with its saves going through held, types digit into every field,
+    // the cost last, and waits until the writer holds that first complete update.
+    void open_and_hold_first_update(HeldSave& held, const QString& digit)
+    {
+        make_window(held.function());
+        show_window();
+        for (const char* name : {"comision", "iva", "descuento", "costo_unitario"})
+            QTest::keyClicks(field(name), digit);
+        held.wait_for_calls(1);
+    }
 };
 
 TEST_F(WindowSettingsTest, StartsWithStoredPercentagesAndNoResults)
 {
     write_file(example_file);
     testing::internal::CaptureStdout();
-    window = std::make_unique<MainWindow>();
+    make_window();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     show_window();
     EXPECT_EQ(percentage_fields(),
@@ -107,7 +129,7 @@ TEST_F(WindowSettingsTest, StartsWithStoredPercentagesAndNoResults)
 TEST_F(WindowSettingsTest, MissingFileIsReportedOnStandardOutput)
 {
     testing::internal::CaptureStdout();
-    window = std::make_unique<MainWindow>();
+    make_window();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "No existe el Json\n");
     show_window();
     EXPECT_EQ(percentage_fields(), QStringList({QString(), QString(), QString()}));
@@ -134,9 +156,9 @@ TEST_F(WindowSettingsTest, CompleteUpdatesSaveTheRoundedPercentagesForTheNextSta
                                                 QStringLiteral("-0.0")}));
 }
 
-// The save runs after the results are painted. Updates made before it runs, as when keys
-// come faster than the event loop turns, leave the latest one saved, and closing the
-// window writes an update still waiting.
+// The save runs on the settings writer's thread. Updates made while it is busy, as when
+// keys come faster than the disk, leave the latest one saved, and closing the window
+// writes an update still waiting.
 TEST_F(WindowSettingsTest, QuickUpdatesSaveTheLatestValues)
 {
     open_window();
@@ -145,6 +167,7 @@ TEST_F(WindowSettingsTest, QuickUpdatesSaveTheLatestValues)
     QTest::keyClicks(field("iva"), QStringLiteral("5"));
     QTest::keyClick(field("comision"), Qt::Key_Backspace);
     QCoreApplication::processEvents();
+    settings_writer->wait_until_written();
     EXPECT_EQ(file_contents(),
               "{\n    \"comision\": 3.0,\n    \"iva\": 215.0,\n    \"descuento\": 0.0\n}");
 }
@@ -160,11 +183,56 @@ TEST_F(WindowSettingsTest, UpdateStillWaitingIsSavedWhenTheWindowCloses)
               "{\n    \"comision\": 30.0,\n    \"iva\": 21.0,\n    \"descuento\": 0.5\n}");
 }
 
+// A disk that takes its time: the first save is held back while the user goes on typing.
+TEST_F(WindowSettingsTest, LabelsKeepUpdatingWhileASaveIsHeldBack)
+{
+    HeldSave held(save_settings);
+    open_and_hold_first_update(held, QStringLiteral("1"));
+    const struct {
+        const char* field;
+        const char* key;
+        const char* total;
+    } steps[] = {
+        {"costo_unitario", "0", "Precio: 10.10"},
+        {"costo_unitario", "0", "Precio: 101.00"},
+        {"comision", "0", "Precio: 111.10"},
+        {"iva", "0", "Precio: 121.00"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.total);
+        QTest::keyClicks(field(step.field), QLatin1StringView(step.key));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(text("total"), QString::fromLatin1(step.total));
+    }
+    EXPECT_FALSE(QFile::exists(QStringLiteral("data.json")));  // still held
+
+    held.open();
+    settings_writer->wait_until_written();
+    const QByteArray latest = "{\n    \"comision\": 10.0,\n    \"iva\": 10.0,\n    \"descuento\": 1.0\n}";
+    EXPECT_EQ(held.texts(), std::vector<QByteArray>({settings_file_text({1, 1, 1}), latest}));
+    EXPECT_EQ(file_contents(), latest);
+}
+
+TEST_F(WindowSettingsTest, ClosingWithASaveInFlightWritesTheLatestUpdate)
+{
+    HeldSave held(save_settings);
+    open_and_hold_first_update(held, QStringLiteral("5"));
+    QTest::keyClicks(field("iva"), QStringLiteral("0"));
+
+    const std::jthread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        held.open();
+    });
+    window.reset();  // returns once the held save and the one waiting are written
+    EXPECT_EQ(file_contents(),
+              "{\n    \"comision\": 5.0,\n    \"iva\": 50.0,\n    \"descuento\": 5.0\n}");
+}
+
 TEST_F(WindowSettingsTest, UnusableFileIsReportedAndTheReadableValuesKept)
 {
     write_file("{\"comision\": 30, \"descuento\": \"5\"}");
     testing::internal::CaptureStderr();
-    window = std::make_unique<MainWindow>();
+    make_window();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "data.json: \"iva\" is missing\n");
     show_window();
     EXPECT_EQ(percentage_fields(), QStringList({QStringLiteral("30"), QString(), QStringLiteral("5")}));
@@ -184,7 +252,8 @@ TEST_F(WindowSettingsTest, FailedSaveIsReportedAndTheWindowKeepsWorking)
              QStringLiteral("0"));
     const std::string reports = testing::internal::GetCapturedStderr();
     EXPECT_EQ(text("total"), QStringLiteral("Precio: 172.86"));
-    EXPECT_TRUE(reports.starts_with("data.json: not saved, cannot open a new file: ")) << reports;
+    EXPECT_TRUE(reports.starts_with(saved_path() + ": not saved, cannot open a new file: "))
+        << reports;
 
     // Once the obstacle is gone, the next complete update saves.
     ASSERT_TRUE(QDir::current().rmdir(QStringLiteral("data.json")));
@@ -209,7 +278,7 @@ TEST_F(WindowSettingsTest, SaveOnAFullDiskKeepsThePreviousFile)
         reports = stderr_pipe.take();
     }
     EXPECT_EQ(text("total"), QStringLiteral("Precio: 157.14"));
-    EXPECT_TRUE(reports.starts_with("data.json: not saved, cannot write the new contents: "))
+    EXPECT_TRUE(reports.starts_with(saved_path() + ": not saved, cannot write the new contents: "))
         << reports;
     EXPECT_EQ(reports.find('\n'), reports.size() - 1) << reports; // one line
     EXPECT_EQ(file_contents(), example_file);
