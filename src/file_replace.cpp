@@ -5,9 +5,9 @@
 
 #include <QFile>
 
-#include <array>
 #include <cerrno>
-#include <climits>
+#include <filesystem>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,12 +37,12 @@ QByteArray name_of(const QByteArray& path)
 // last link dangles. A chain too long for the kernel stays a link, which stat reports.
 QByteArray followed_links(QByteArray path)
 {
-    std::array<char, PATH_MAX> target{};
     for (int hop = 0; hop < most_links_followed; ++hop) {
-        const ssize_t length = ::readlink(path.constData(), target.data(), target.size());
-        if (length < 0)
+        std::error_code not_a_link;
+        const std::filesystem::path target = std::filesystem::read_symlink(path.constData(), not_a_link);
+        if (not_a_link)
             return path; // not a link, or nothing there
-        const QByteArray link(target.data(), length);
+        const QByteArray link = QByteArray::fromStdString(target.native());
         path = link.startsWith('/') ? link : directory_of(path) + '/' + link;
     }
     return path;
