@@ -1,15 +1,16 @@
 #include "main_window.h"
 
+#include "accessibility.h"
 #include "inflacion.h"
 #include "number_text.h"
 #include "pricing.h"
+#include "result_announcer.h"
 #include "result_label.h"
 #include "settings.h"
 #include "widget_style.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +53,7 @@ ResultLabel* make_result_label(QWidget* parent, const char* name, const QFont& f
 
 MainWindow::MainWindow()
 {
+    expose_with_role(staticMetaObject, QAccessible::Window);
     setObjectName(QStringLiteral("ventana"));
     setWindowTitle(QStringLiteral("QOR - Tarvello"));
     set_background(this, palette::white);
@@ -83,6 +85,7 @@ MainWindow::MainWindow()
     place(grid, total, 6, 0, Qt::AlignLeft, {15, 15, 15, 15});
     place(grid, by_me, 6, 0, Qt::AlignRight, {15, 15, 15, 15});
     grid->setRowStretch(7, 1);  // extra height goes below the results
+    announcer = new ResultAnnouncer(this);
 
     for (QLineEdit* field : {costo_unitario, comision, iva, descuento})
         field->installEventFilter(this);
@@ -97,7 +100,7 @@ MainWindow::MainWindow()
 
 QWidget* MainWindow::make_header()
 {
-    auto* header = named(new QFrame(this), "header");
+    auto* header = named(new QWidget(this), "header");
     set_background(header, palette::black);
     auto* grid = bare_grid(header);
     grid->setColumnStretch(0, 1);  // the logo takes the slack; button and version sit right
@@ -121,7 +124,7 @@ QWidget* MainWindow::make_header()
 
 QWidget* MainWindow::make_inputs()
 {
-    auto* frame_inputs = named(new QFrame(this), "frame_inputs");
+    auto* frame_inputs = named(new QWidget(this), "frame_inputs");
     set_background(frame_inputs, palette::white);
     auto* grid = bare_grid(frame_inputs);
     costo_unitario = add_input_group(grid, 0, 0, "costo", QStringLiteral("Costo Unitario"), 0);
@@ -131,7 +134,7 @@ QWidget* MainWindow::make_inputs()
     return frame_inputs;
 }
 
-// One caption above one entry field, in a frame of the default background colour.
+// One caption above one entry field, in a box of the default background colour.
 // The widgets are named frame_<name>, label_<entry> and <entry>, where the entry of the
 // cost group is costo_unitario and the others share the group's name.
 QLineEdit* MainWindow::add_input_group(QGridLayout* grid, int row, int column, const char* name,
@@ -141,7 +144,7 @@ QLineEdit* MainWindow::add_input_group(QGridLayout* grid, int row, int column, c
     const QString entry_name =
         group_name == QLatin1StringView("costo") ? QStringLiteral("costo_unitario") : group_name;
 
-    auto* group = new QFrame(grid->parentWidget());
+    auto* group = new QWidget(grid->parentWidget());
     group->setObjectName(QStringLiteral("frame_") + group_name);
     set_default_background(group);
     auto* column_box = new QVBoxLayout(group);
@@ -156,6 +159,7 @@ QLineEdit* MainWindow::add_input_group(QGridLayout* grid, int row, int column, c
     auto* entry = new QLineEdit(group);
     entry->setObjectName(entry_name);
     entry->setFont(arial(13));
+    settle_caret(entry);
     column_box->addSpacing(5);
     column_box->addWidget(entry, 0, Qt::AlignLeft);
     name_by_caption(label, entry);
@@ -167,7 +171,7 @@ QLineEdit* MainWindow::add_input_group(QGridLayout* grid, int row, int column, c
 
 QWidget* MainWindow::make_first_results_row()
 {
-    auto* frame_total = named(new QFrame(this), "frame_total");
+    auto* frame_total = named(new QWidget(this), "frame_total");
     set_background(frame_total, palette::white);
     auto* grid = bare_grid(frame_total);
     margen_descuento = make_result_label(frame_total, "margen_descuento", arial(15));
@@ -270,6 +274,7 @@ void MainWindow::show_results(const PriceResult& outcome)
     margen_sobre_costo->show_text(outcome.margen_sobre_costo);
     total->show_text(outcome.total);
     margen_iva->show_text(outcome.margen_iva);
+    announcer->announce(outcome.total + QStringLiteral(", ") + outcome.ganancia);
 }
 
 void MainWindow::clear_results()
@@ -277,7 +282,8 @@ void MainWindow::clear_results()
     // Only the texts: a loss's red stays around the empty earning label.
     for (ResultLabel* label : {subtotal, ganancia, margen_de_ganancia, margen_sobre_costo,
                                total, margen_iva, margen_descuento})
-        label->clear();
+        label->show_text(QString());
+    announcer->withdraw();
 }
 
 } // namespace tarvello

@@ -22,6 +22,7 @@ namespace tarvello {
 
 struct PriceInputs;
 struct PriceResult;
+class ResultAnnouncer;
 class ResultLabel;
 
 class MainWindow : public QWidget {
@@ -62,6 +63,7 @@ private:
     ResultLabel* margen_sobre_costo = nullptr;
     ResultLabel* margen_iva = nullptr;
     ResultLabel* total = nullptr;
+    ResultAnnouncer* announcer = nullptr;  // speaks the price and the earning to readers
 
     // The percentages of the latest complete update not yet written; set while a save is queued.
     std::optional<Percentages> unsaved;

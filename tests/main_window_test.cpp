@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace tarvello;
 using namespace tarvello::gui_test;
 
@@ -160,18 +162,34 @@ TEST_F(MainWindowTest, InflationButtonOpensIndependentWindowsThatCloseWithIt)
     EXPECT_TRUE(remaining.isNull());
 }
 
-TEST_F(MainWindowTest, TabWalksTheFieldsThenTheButtonThenTheResults)
+TEST_F(MainWindowTest, TabWalksTheFieldsThenTheButtonThenTheResultsThatHoldText)
 {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    const char* const chain[] = {"costo_unitario",     "comision",   "iva",
-                                 "descuento",          "open_inflation",
-                                 "margen_descuento",   "ganancia",   "subtotal",
-                                 "margen_de_ganancia", "margen_sobre_costo",
-                                 "margen_iva",         "total",      "costo_unitario"};
-    for (const char* name : chain) {
-        SCOPED_TRACE(name);
-        ASSERT_EQ(QApplication::focusWidget(), find(name));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    // Empty results are no Tab stops: a screen reader would stop on them with nothing to say.
+    const std::vector<const char*> before_any_result = {
+        "costo_unitario", "comision", "iva", "descuento", "open_inflation"};
+    const std::vector<const char*> with_results = {
+        "costo_unitario",     "comision",           "iva",        "descuento",
+        "open_inflation",     "margen_descuento",   "ganancia",   "subtotal",
+        "margen_de_ganancia", "margen_sobre_costo", "margen_iva", "total"};
+    const struct {
+        const char* name;
+        QString costo;  // typed into the cost field before the walk
+        // Tab from the last one goes round to the cost field.
+        const std::vector<const char*>& chain;
+    } cases[] = {{"at start", QString(), before_any_result},
+                 {"after an update", QStringLiteral("80"), with_results},
+                 {"after the cost is emptied", QString(), before_any_result}};
+    set_all(QString(), QStringLiteral("25"), QStringLiteral("10.5"), QStringLiteral("40"));
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        type("costo_unitario", row.costo);
+        for (const char* name : row.chain) {
+            SCOPED_TRACE(name);
+            ASSERT_EQ(QApplication::focusWidget(), find(name));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), field("costo_unitario")) << "Tab goes round";
     }
 }
 
