@@ -11,10 +11,15 @@ packages=(
     desktop-file-utils              # desktop-file-validate, for the menu entry test
     dpkg-dev                        # dpkg-shlibdeps, for the package's dependencies
     xvfb xauth xdotool imagemagick  # the end-to-end test and screenshots on a real X server
+    dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0  # the screen-reader test
 )
 # `install-deps.sh fuzz`: what `make fuzz` needs besides, clang and libFuzzer's runtime.
 if [ "${1:-}" = fuzz ]; then
     packages+=(clang libclang-rt-14-dev)
+fi
+# `install-deps.sh orca`: what `make orca-check` needs besides, the screen reader itself.
+if [ "${1:-}" = orca ]; then
+    packages+=(orca)
 fi
 # `install-deps.sh bench`: what `make bench` needs besides, Google Benchmark and the
 # driver's interpreter.
