@@ -5,7 +5,8 @@
 // three percentages from the settings file, and the result labels. Every key release in an
 // entry field runs calc(), which reads the fields through the price calculation, writes the
 // seven labels and, after a complete update, queues a save of the percentages that runs
-// once the labels are painted.
+// once the labels are painted. A complete update also hands the price and the earning to
+// the announcer, which speaks them to a screen reader once typing pauses.
 
 #include "settings.h"
 

@@ -6,7 +6,7 @@
 
 namespace tarvello {
 
-ResultAnnouncer::ResultAnnouncer(QWidget* window)
+ResultAnnouncer::ResultAnnouncer(QWidget* window, std::chrono::milliseconds pause)
     : QWidget(window)
 {
     expose_with_role(staticMetaObject, QAccessible::Notification);

@@ -23,10 +23,11 @@ class ResultAnnouncer : public QWidget {
     Q_OBJECT
 
 public:
-    // How long typing must pause before the latest results are spoken.
-    static constexpr std::chrono::milliseconds pause{500};
+    // How long typing must pause before the latest results are spoken: longer than the
+    // gap between the keys of a word, short enough to follow the last key closely.
+    static constexpr std::chrono::milliseconds typing_pause{500};
 
-    explicit ResultAnnouncer(QWidget* window);
+    explicit ResultAnnouncer(QWidget* window, std::chrono::milliseconds pause = typing_pause);
 
     // Speaks text once no other call comes within the pause. Text the reader has already
     // been given, or that a move of the focus dropped, is not spoken again.

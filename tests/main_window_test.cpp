@@ -1,6 +1,7 @@
 #include "keyboard_copy.h"
 #include "main_window_fixture.h"
 #include "qt_printers.h"
+#include "reader_roles.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -204,6 +205,11 @@ TEST_F(MainWindowTest, EachFieldIsNamedByItsCaption)
         EXPECT_EQ(QAccessible::queryAccessibleInterface(field(name))->text(QAccessible::Name),
                   caption->text());
     }
+}
+
+TEST_F(MainWindowTest, ReadersSeeOneWindowWithNoFramesInside)
+{
+    expect_one_window_with_no_frames_inside(window.get());
 }
 
 TEST_F(MainWindowTest, ResultsCanBeSelectedAndCopiedFromTheKeyboard)
