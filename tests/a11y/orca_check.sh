@@ -1,20 +1,15 @@
 #!/usr/bin/env bash
 # Runs the screen reader Orca against the built program, as a blind user would meet it:
 # types a loss-making price and an inflation, walks the results with Tab, and checks what
-# Orca would have said. Orca's speech goes nowhere but its debug log; the lines it would
-# have spoken are kept in OUTPUT_DIR/speech.log.
+# Orca would have said. Orca has no speech server here; the lines it would have spoken are
+# kept in OUTPUT_DIR/speech.log.
 # Usage: orca_check.sh PROGRAM OUTPUT_DIR
 set -euo pipefail
 # shellcheck source=SCRIPTDIR/../../scripts/a11y-session.sh
 source "$(dirname "$0")/../../scripts/a11y-session.sh"
 run_in_a11y_session "$0" "$@"
 
-program=$(realpath "$1")
-out=$(realpath -m "$2")
-rm -rf "$out"
-mkdir -p "$out"
-work=$(mktemp -d)
-pid=
+set_up_run "$@"
 bus_pid=
 orca_pid=
 

@@ -8,13 +8,8 @@ set -euo pipefail
 source "$(dirname "$0")/../../scripts/a11y-session.sh"
 run_in_a11y_session "$0" "$@"
 
-program=$(realpath "$1")
-out=$(realpath -m "$2")
+set_up_run "$@"
 here=$(dirname "$(realpath "$0")")
-rm -rf "$out"
-mkdir -p "$out"
-work=$(mktemp -d)
-pid=
 bus_pid=
 trap stop_a11y_session EXIT
 
