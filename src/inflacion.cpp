@@ -140,8 +140,10 @@ void InflationWindow::inflation()
     }
 
     const std::optional<Inflation> change = compute_inflation(actual, anterior);
-    if (!change)
+    if (!change) {
+        announcer_->cancel();  // nothing changes, and nothing new is said
         return;
+    }
 
     markup_->show_text(QStringLiteral("Inflación: %") + format_fixed2(change->percent));
 

@@ -215,8 +215,10 @@ void MainWindow::calc()
         return;
     }
     const std::optional<PriceResult> outcome = price(inputs);
-    if (!outcome)
-        return;  // out of range: the last results stay
+    if (!outcome) {
+        announcer->cancel();
+        return;  // out of range: the last results stay, and nothing new is said
+    }
     show_results(*outcome);
     queue_save(inputs);
 }

@@ -31,9 +31,14 @@ void ResultAnnouncer::announce(const QString& text)
     timer.start();
 }
 
-void ResultAnnouncer::withdraw()
+void ResultAnnouncer::cancel()
 {
     timer.stop();
+}
+
+void ResultAnnouncer::withdraw()
+{
+    cancel();
     last_given.clear();
 }
 

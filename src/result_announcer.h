@@ -35,8 +35,12 @@ public:
     // 70.72, Pérdida: -16.00".
     void announce(const QString& text);
 
-    // The results were emptied: nothing still waiting is spoken, and the next results are
-    // new even when they read the same as the last ones spoken.
+    // The latest input changed nothing on screen (a value out of range): nothing still
+    // waiting is spoken, because it describes an earlier input than the one just typed.
+    void cancel();
+
+    // The results were emptied: as cancel(), and the next results are new even when they
+    // read the same as the last ones spoken.
     void withdraw();
 
 private:

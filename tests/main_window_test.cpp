@@ -2,6 +2,7 @@
 #include "main_window_fixture.h"
 #include "qt_printers.h"
 #include "reader_roles.h"
+#include "result_announcer.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -210,6 +211,31 @@ TEST_F(MainWindowTest, EachFieldIsNamedByItsCaption)
 TEST_F(MainWindowTest, ReadersSeeOneWindowWithNoFramesInside)
 {
     expect_one_window_with_no_frames_inside(window.get());
+}
+
+TEST_F(MainWindowTest, ReadersHearThePriceAndTheEarningOnceTypingPauses)
+{
+    const auto* announcer = find<ResultAnnouncer>("announcer");
+    const QString loss = QStringLiteral("Precio: 70.72, Pérdida: -16.00");
+    const struct {
+        const char* field;
+        QString typed;
+        QString heard;  // the announcer's name once typing paused
+    } steps[] = {
+        {"descuento", QStringLiteral("40"), loss},
+        // 1 and 10 complete updates, 100 is out of range: the results of 10 stay on screen
+        // but are not said after the user typed 100.
+        {"comision", QStringLiteral("100"), loss},
+        {"comision", QStringLiteral("25"), loss},
+        {"descuento", QStringLiteral("0"), QStringLiteral("Precio: 117.87, Ganancia: +26.67")},
+    };
+    set_all(QStringLiteral("80"), QStringLiteral("25"), QStringLiteral("10.5"), QString());
+    for (const auto& step : steps) {
+        SCOPED_TRACE(qPrintable(step.typed));
+        type(step.field, step.typed);
+        QTest::qWait(static_cast<int>(2 * ResultAnnouncer::typing_pause.count()));
+        EXPECT_EQ(announcer->accessibleName(), step.heard);
+    }
 }
 
 TEST_F(MainWindowTest, ResultsCanBeSelectedAndCopiedFromTheKeyboard)

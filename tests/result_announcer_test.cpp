@@ -79,7 +79,7 @@ TEST_F(ResultAnnouncerTest, IsAHiddenNotificationThatTabNeverReaches)
 
 TEST_F(ResultAnnouncerTest, SpeaksTheLatestTextOnceTypingPauses)
 {
-    enum class Step { Announce, Withdraw, MoveFocus, Pause };
+    enum class Step { Announce, Cancel, Withdraw, MoveFocus, Pause };
     const struct {
         const char* name;
         std::vector<std::pair<Step, const char*>> steps;
@@ -97,6 +97,10 @@ TEST_F(ResultAnnouncerTest, SpeaksTheLatestTextOnceTypingPauses)
          {"A"}},
         {"back to what was spoken before the pause",
          {{Step::Announce, "A"}, {Step::Pause, ""}, {Step::Announce, "B"}, {Step::Announce, "A"},
+          {Step::Pause, ""}},
+         {"A"}},
+        {"an input that changes nothing before the pause",  // a value out of range
+         {{Step::Announce, "A"}, {Step::Cancel, ""}, {Step::Pause, ""}, {Step::Announce, "A"},
           {Step::Pause, ""}},
          {"A"}},
         {"results emptied before the pause",
@@ -125,6 +129,9 @@ TEST_F(ResultAnnouncerTest, SpeaksTheLatestTextOnceTypingPauses)
             case Step::Announce:
                 announcer->announce(QLatin1StringView(text));
                 QCoreApplication::processEvents();
+                break;
+            case Step::Cancel:
+                announcer->cancel();
                 break;
             case Step::Withdraw:
                 announcer->withdraw();
