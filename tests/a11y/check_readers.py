@@ -150,10 +150,12 @@ def tab_walk(window, events, expected, where):
               f"{where}: the first event about {name!r} should be its focus, not {first}")
 
 
-def type_and_listen(events, keys):
-    """Types into the focused field, then waits for the program's pause to pass."""
+def type_and_listen(events, keys, expected=0):
+    """Types into the focused field, waits for the notifications expected, however slow
+    the machine, then for the program's pause to pass; returns the texts shown."""
     events.clear()
     xdotool("type", "--delay", "40", "--", keys)
+    wait_for(lambda: len(events.notifications()) >= expected, 10)
     pump(SETTLE)
     return events.notifications()
 
@@ -184,7 +186,7 @@ def check_main_window(events):
     # Before any result: the fields and the button, round to the cost field.
     tab_walk(window, events, FIELDS[1:] + [BUTTON] + FIELDS[:1], "at start")
 
-    heard = type_and_listen(events, "80\t25\t10.5\t40")
+    heard = type_and_listen(events, "80\t25\t10.5\t40", expected=1)
     # The discount's 4 already completes an update; only the latest, 40, is spoken.
     check(heard == ["Precio: 70.72, Pérdida: -16.00"],
           f"typing 80, 25, 10.5, 40 should speak the price and the loss once, spoke {heard}")
@@ -213,7 +215,7 @@ def check_inflation_window(events):
     check(window.get_role() == Atspi.Role.FRAME,
           f"the inflation window should read as a window, not {window.get_role_name()}")
     focus_x_window("Calcular inflación")
-    heard = type_and_listen(events, "110\t100")
+    heard = type_and_listen(events, "110\t100", expected=1)
     check(heard == ["Inflación: %10.00, Diferencia: +10.00"],
           f"110 and 100 should speak the change and the difference once, spoke {heard}")
     tab_walk(window, events, [("label", "Inflación: %10.00"), ("label", "Diferencia: +10.00"),
