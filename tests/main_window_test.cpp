@@ -234,6 +234,7 @@ TEST_F(MainWindowTest, ReadersHearThePriceAndTheEarningOnceTypingPauses)
         SCOPED_TRACE(qPrintable(step.typed));
         type(step.field, step.typed);
         QTest::qWait(static_cast<int>(2 * ResultAnnouncer::typing_pause.count()));
+        QCoreApplication::processEvents();  // a timer that expired while the test slept
         EXPECT_EQ(announcer->accessibleName(), step.heard);
     }
 }

@@ -20,10 +20,12 @@ namespace {
 // Short, to keep the test quick; the program's is five times as long.
 constexpr std::chrono::milliseconds pause{100};
 
-// Longer than the pause, so whatever waits is spoken by then.
+// Longer than the pause; the last round of events takes a timer that expired while the
+// test was not running, so whatever waits is spoken by then however loaded the machine.
 void let_typing_pause()
 {
     QTest::qWait(static_cast<int>(2 * pause.count()));
+    QCoreApplication::processEvents();
 }
 
 // Records the announcer's name each time it is shown, as a reader would hear it.
@@ -127,8 +129,7 @@ TEST_F(ResultAnnouncerTest, SpeaksTheLatestTextOnceTypingPauses)
         for (const auto& [step, text] : row.steps) {
             switch (step) {
             case Step::Announce:
-                announcer->announce(QLatin1StringView(text));
-                QCoreApplication::processEvents();
+                announcer->announce(QLatin1StringView(text));  // no events between keys
                 break;
             case Step::Cancel:
                 announcer->cancel();
