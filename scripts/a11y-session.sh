@@ -2,7 +2,7 @@
 # A desktop session as a screen reader sees it, for scripts that check the program with
 # AT-SPI: an X server, a session bus and at-spi2-core's accessibility bus. Source it from a
 # bash script; it brings the helpers of x-session.sh along.
-# shellcheck source=SCRIPTDIR/x-session.sh
+# shellcheck source=scripts/x-session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/x-session.sh"
 
 # Runs the calling script again inside a fresh Xvfb server and a fresh session bus unless

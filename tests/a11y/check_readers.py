@@ -16,7 +16,7 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
 PAUSE = 0.5  # how long typing must pause before the program speaks its results
-SETTLE = 1.2  # PAUSE and more: events a reader would have got by then
+SETTLE = PAUSE + 0.7  # by then a reader has had every event a key leads to
 
 failures = []
 
