@@ -92,6 +92,12 @@ def focused(window):
     return None
 
 
+def focused_on(window, name):
+    """The focused object of the window if a reader says name for it."""
+    node = focused(window)
+    return node if node and spoken_text(node) == name else None
+
+
 class Events:
     """Records the events readers act on: focus, caret moves and notifications shown."""
 
@@ -137,8 +143,7 @@ def tab_walk(window, events, expected, where):
     for role, name in expected:
         events.clear()
         xdotool("key", "Tab")
-        stop = wait_for(lambda: (lambda node: node if node and spoken_text(node) == name
-                                 else None)(focused(window)), 5)
+        stop = wait_for(lambda: focused_on(window, name), 5)
         if not check(stop, f"{where}: Tab should reach {role} {name!r}, "
                            f"focus is on {describe(focused(window))}"):
             return
