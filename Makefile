@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 PACKAGE_DIR ?= build-package
 
-.PHONY: all deps configure build run test clean test-sanitize fuzz package bench
+.PHONY: all deps configure build run test clean test-sanitize fuzz package bench orca-check
 
 all: build
 
@@ -70,6 +70,12 @@ bench:
 	@cmake --build $(BENCH_BUILD_DIR) -j $(JOBS) --target core_bench tarvello_probe tarvello_floor tarvello_floor_selectable \
 		tarvello_floor_saving slow_disk
 	xvfb-run -a -s "-screen 0 1280x1024x24" bench/run.py $(BENCH_BUILD_DIR)
+
+# The screen reader Orca driven through a user's session with the built program; what it
+# would have said is left in $(BUILD_DIR)/orca-check/speech.log. About 20 s.
+orca-check: build
+	@scripts/install-deps.sh orca
+	tests/a11y/orca_check.sh $(BUILD_DIR)/src/tarvello $(BUILD_DIR)/orca-check
 
 clean:
 	rm -rf $(BUILD_DIR)

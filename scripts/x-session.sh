@@ -13,6 +13,19 @@ run_in_xvfb()
     export QT_QPA_PLATFORM=xcb
 }
 
+# Takes the arguments of the scripts that drive the program, PROGRAM OUTPUT_DIR: sets
+# $program, $out (emptied) and a scratch working directory $work; no program runs yet ($pid).
+# Usage: set_up_run "$@"
+set_up_run()
+{
+    program=$(realpath "$1")
+    out=$(realpath -m "$2")
+    rm -rf "$out"
+    mkdir -p "$out"
+    work=$(mktemp -d)
+    pid=
+}
+
 # Exit trap of the scripts that source this file: stops the program they started (its
 # process id in $pid, if any) and removes their scratch directory ($work).
 stop_and_clean_up()

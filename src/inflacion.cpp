@@ -1,13 +1,14 @@
 #include "inflacion.h"
 
+#include "accessibility.h"
 #include "number_text.h"
+#include "result_announcer.h"
 #include "result_label.h"
 #include "screen_fit.h"
 #include "widget_style.h"
 
 #include <QEvent>
 #include <QFontMetrics>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,6 +40,7 @@ std::optional<Inflation> compute_inflation(double actual, double anterior)
 InflationWindow::InflationWindow(QWidget* main_window)
     : QWidget(main_window, Qt::Window)
 {
+    expose_with_role(staticMetaObject, QAccessible::Window);
     setObjectName(QStringLiteral("page"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Calcular inflación"));
@@ -62,6 +64,7 @@ InflationWindow::InflationWindow(QWidget* main_window)
     precio_actual_->setObjectName(QStringLiteral("precio_actual"));
     precio_actual_->setFont(arial(13));
     precio_actual_->setFrame(false);
+    settle_caret(precio_actual_);
     place(grid, precio_actual_, 2, 0, Qt::AlignLeft, {15, 0, 15, 20});
 
     auto* label_precio_anterior = new QLabel(QStringLiteral("Valor Anterior"), this);
@@ -73,17 +76,18 @@ InflationWindow::InflationWindow(QWidget* main_window)
     precio_anterior_->setObjectName(QStringLiteral("precio_anterior"));
     precio_anterior_->setFont(arial(13));
     precio_anterior_->setFrame(false);
+    settle_caret(precio_anterior_);
     place(grid, precio_anterior_, 4, 0, Qt::AlignLeft, {15, 0, 15, 30});
 
     name_by_caption(label_precio_actual, precio_actual_);
     name_by_caption(label_precio_anterior, precio_anterior_);
 
-    auto* frame_main = new QFrame(this);
+    auto* frame_main = new QWidget(this);
     frame_main->setObjectName(QStringLiteral("frame_main"));
     place(grid, frame_main, 5, 0, Qt::AlignLeft, {20, 10, 20, 10});
 
     // The two result labels side by side from the left; the 50 px on either side of the
-    // result belong to the frame, so the result's colours cover only its text.
+    // result belong to the box, so the result's colours cover only its text.
     auto* results = new QHBoxLayout(frame_main);
     results->setContentsMargins(0, 0, 0, 0);
     results->setSpacing(0);
@@ -95,6 +99,7 @@ InflationWindow::InflationWindow(QWidget* main_window)
 
     result_ = new ResultLabel(frame_main);
     result_->setObjectName(QStringLiteral("result"));
+    result_->set_spoken_caption(QStringLiteral("Diferencia: "));
     results->addSpacing(50);
     results->addWidget(result_);
     results->addSpacing(50);
@@ -105,6 +110,7 @@ InflationWindow::InflationWindow(QWidget* main_window)
 
     // The rows keep to the top; any extra height goes below the last one.
     grid->setRowStretch(6, 1);
+    announcer_ = new ResultAnnouncer(this);
 
     precio_actual_->installEventFilter(this);
     precio_anterior_->installEventFilter(this);
@@ -133,15 +139,18 @@ void InflationWindow::inflation()
         anterior = parse_number(precio_anterior_->text());
     } catch (const InvalidNumber&) {
         // The yellow stays for the window's life; the result keeps its colours.
-        markup_->clear();
+        markup_->show_text(QString());
         set_background(markup_, palette::yellow);
-        result_->clear();
+        result_->show_text(QString());
+        announcer_->withdraw();
         return;
     }
 
     const std::optional<Inflation> change = compute_inflation(actual, anterior);
-    if (!change)
+    if (!change) {
+        announcer_->cancel();  // nothing changes, and nothing new is said
         return;
+    }
 
     markup_->show_text(QStringLiteral("Inflación: %") + format_fixed2(change->percent));
 
@@ -156,6 +165,7 @@ void InflationWindow::inflation()
         set_colours(result_, palette::green, palette::white);
     }
     result_->setFont(result_font());
+    announcer_->announce(markup_->text() + QStringLiteral(", ") + result_->accessibleName());
 }
 
 InflationWindow* inflacion(QWidget* main_window)

@@ -12,6 +12,7 @@ class QLineEdit;
 
 namespace tarvello {
 
+class ResultAnnouncer;
 class ResultLabel;
 
 // The change from a previous price to the current one, each part rounded to cents.
@@ -44,6 +45,7 @@ private:
     QLineEdit* precio_anterior_ = nullptr;
     ResultLabel* markup_ = nullptr;
     ResultLabel* result_ = nullptr;
+    ResultAnnouncer* announcer_ = nullptr;  // speaks both results to screen readers
 };
 
 // Opens a new inflation window over main_window, shows it and returns at once.

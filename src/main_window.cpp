@@ -1,15 +1,16 @@
 #include "main_window.h"
 
+#include "accessibility.h"
 #include "inflacion.h"
 #include "number_text.h"
 #include "pricing.h"
+#include "result_announcer.h"
 #include "result_label.h"
 #include "screen_fit.h"
 #include "settings.h"
 #include "widget_style.h"
 
 #include <QEvent>
-#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +48,7 @@ ResultLabel* make_result_label(QWidget* parent, const char* name, const QFont& f
 MainWindow::MainWindow(std::unique_ptr<SettingsWriter> writer)
     : settings_writer(std::move(writer))
 {
+    expose_with_role(staticMetaObject, QAccessible::Window);
     setObjectName(QStringLiteral("ventana"));
     setWindowTitle(QStringLiteral("QOR - Tarvello"));
     set_background(this, palette::white);
@@ -78,6 +80,7 @@ MainWindow::MainWindow(std::unique_ptr<SettingsWriter> writer)
     place(grid, total, 6, 0, Qt::AlignLeft, {15, 15, credit_room, 15});
     place(grid, by_me, 6, 0, Qt::AlignRight, {15, 15, 15, 15});
     grid->setRowStretch(7, 1);  // extra height goes below the results
+    announcer = new ResultAnnouncer(this);
 
     for (QLineEdit* field : {costo_unitario, comision, iva, descuento})
         field->installEventFilter(this);
@@ -92,7 +95,7 @@ MainWindow::MainWindow(std::unique_ptr<SettingsWriter> writer)
 
 QWidget* MainWindow::make_header()
 {
-    auto* header = named(new QFrame(this), "header");
+    auto* header = named(new QWidget(this), "header");
     set_colours(header, palette::black, palette::white);
     auto* grid = bare_grid(header);
     grid->setColumnStretch(0, 1);  // the logo takes the slack; button and version sit right
@@ -116,7 +119,7 @@ QWidget* MainWindow::make_header()
 
 QWidget* MainWindow::make_inputs()
 {
-    auto* frame_inputs = named(new QFrame(this), "frame_inputs");
+    auto* frame_inputs = named(new QWidget(this), "frame_inputs");
     set_background(frame_inputs, palette::white);
     auto* grid = bare_grid(frame_inputs);
     costo_unitario = add_input_group(grid, 0, 0, "costo", QStringLiteral("Costo Unitario"), 0);
@@ -126,7 +129,7 @@ QWidget* MainWindow::make_inputs()
     return frame_inputs;
 }
 
-// One caption above one entry field, in a frame of the default background colour.
+// One caption above one entry field, in a box of the default background colour.
 // The widgets are named frame_<name>, label_<entry> and <entry>, where the entry of the
 // cost group is costo_unitario and the others share the group's name.
 QLineEdit* MainWindow::add_input_group(QGridLayout* grid, int row, int column, const char* name,
@@ -136,7 +139,7 @@ QLineEdit* MainWindow::add_input_group(QGridLayout* grid, int row, int column, c
     const QString entry_name =
         group_name == QLatin1StringView("costo") ? QStringLiteral("costo_unitario") : group_name;
 
-    auto* group = new QFrame(grid->parentWidget());
+    auto* group = new QWidget(grid->parentWidget());
     group->setObjectName(QStringLiteral("frame_") + group_name);
     set_default_background(group);
     auto* column_box = new QVBoxLayout(group);
@@ -151,6 +154,7 @@ QLineEdit* MainWindow::add_input_group(QGridLayout* grid, int row, int column, c
     auto* entry = new QLineEdit(group);
     entry->setObjectName(entry_name);
     entry->setFont(arial(13));
+    settle_caret(entry);
     column_box->addSpacing(5);
     column_box->addWidget(entry, 0, Qt::AlignLeft);
     name_by_caption(label, entry);
@@ -162,7 +166,7 @@ QLineEdit* MainWindow::add_input_group(QGridLayout* grid, int row, int column, c
 
 QWidget* MainWindow::make_first_results_row()
 {
-    auto* frame_total = named(new QFrame(this), "frame_total");
+    auto* frame_total = named(new QWidget(this), "frame_total");
     set_background(frame_total, palette::white);
     auto* grid = bare_grid(frame_total);
     margen_descuento = make_result_label(frame_total, "margen_descuento", arial(15));
@@ -193,8 +197,10 @@ void MainWindow::calc()
         return;
     }
     const std::optional<PriceResult> outcome = price(inputs);
-    if (!outcome)
-        return;  // out of range: the last results stay
+    if (!outcome) {
+        announcer->cancel();
+        return;  // out of range: the last results stay, and nothing new is said
+    }
     show_results(*outcome);
     settings_writer->hand_over({inputs.comision_deseada, inputs.impuesto, inputs.desc});
 }
@@ -229,6 +235,7 @@ void MainWindow::show_results(const PriceResult& outcome)
     margen_sobre_costo->show_text(outcome.margen_sobre_costo);
     total->show_text(outcome.total);
     margen_iva->show_text(outcome.margen_iva);
+    announcer->announce(outcome.total + QStringLiteral(", ") + outcome.ganancia);
 }
 
 void MainWindow::clear_results()
@@ -236,7 +243,8 @@ void MainWindow::clear_results()
     // Only the texts: a loss's red stays around the empty earning label.
     for (ResultLabel* label : {subtotal, ganancia, margen_de_ganancia, margen_sobre_costo,
                                total, margen_iva, margen_descuento})
-        label->clear();
+        label->show_text(QString());
+    announcer->withdraw();
 }
 
 } // namespace tarvello

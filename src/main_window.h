@@ -5,7 +5,8 @@
 // three percentages from the settings file, and the result labels. Every key release in an
 // entry field runs calc(), which reads the fields through the price calculation, writes the
 // seven labels and, after a complete update, hands the percentages to the settings writer,
-// which saves them on its own thread.
+// which saves them on its own thread, and the price and the earning to the announcer, which
+// speaks them to a screen reader once typing pauses.
 
 #include "settings_writer.h"
 
@@ -22,6 +23,7 @@ namespace tarvello {
 
 struct PriceInputs;
 struct PriceResult;
+class ResultAnnouncer;
 class ResultLabel;
 
 class MainWindow : public QWidget {
@@ -59,6 +61,7 @@ private:
     ResultLabel* margen_sobre_costo = nullptr;
     ResultLabel* margen_iva = nullptr;
     ResultLabel* total = nullptr;
+    ResultAnnouncer* announcer = nullptr;  // speaks the price and the earning to readers
 
     const std::unique_ptr<SettingsWriter> settings_writer;
 };

@@ -16,12 +16,19 @@ void ResultLabel::show_text(const QString& text)
 {
     if (textInteractionFlags() & Qt::TextSelectableByKeyboard) {
         setText(text);  // focused: the selection needs the document anyway
+        follow_text();
         return;
     }
     // A label that cannot take the focus gets no document with its new text.
     setFocusPolicy(Qt::NoFocus);
     setText(text);
-    setFocusPolicy(Qt::StrongFocus);
+    follow_text();
+}
+
+void ResultLabel::set_spoken_caption(const QString& caption)
+{
+    spoken_caption = caption;
+    follow_text();
 }
 
 void ResultLabel::focusInEvent(QFocusEvent* event)
@@ -45,9 +52,19 @@ void ResultLabel::set_selectable(bool selectable)
     setTextInteractionFlags(selectable
                                 ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
                                 : Qt::NoTextInteraction);
-    // The flags come with a focus policy of their own, click focus at most; a keyboard user
-    // reaches the label with Tab, and a screen reader reads it there.
-    setFocusPolicy(Qt::StrongFocus);
+    // The flags come with a focus policy of their own, click focus at most.
+    follow_text();
+}
+
+void ResultLabel::follow_text()
+{
+    // A keyboard user reaches a result with Tab, and a screen reader reads it there; an
+    // empty one has nothing to say. It keeps click focus, which Tab passes over, because
+    // Qt leaves a widget without any focus out of the Tab order the window sets.
+    setFocusPolicy(text().isEmpty() ? Qt::ClickFocus : Qt::StrongFocus);
+    // Without a name of its own a label is read by its text.
+    if (!spoken_caption.isEmpty())
+        setAccessibleName(text().isEmpty() ? QString() : spoken_caption + text());
 }
 
 QSize ResultLabel::sizeHint() const

@@ -4,6 +4,7 @@
 #include "inflacion.h"
 
 #include "keyboard_copy.h"
+#include "reader_roles.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -337,6 +338,28 @@ TEST_F(InflationWindowTest, PriceFieldsAreNamedByTheirCaptions)
         EXPECT_EQ(QAccessible::queryAccessibleInterface(entry)->text(QAccessible::Name),
                   caption->text());
     }
+}
+
+TEST_F(InflationWindowTest, ReadersHearTheDifferenceNamedInAWindow)
+{
+    InflationWindow* window = inflacion(&main_window);
+    expect_one_window_with_no_frames_inside(window);
+    Page page;
+    ASSERT_NO_FATAL_FAILURE(find_widgets(window, page));
+    const QAccessibleInterface* difference = QAccessible::queryAccessibleInterface(page.result);
+    const struct {
+        const char* actual;
+        const char* anterior;
+        QString heard;
+    } cases[] = {{"110", "100", QStringLiteral("Diferencia: +10.00")},
+                 {"90", "100", QStringLiteral("Diferencia: -10.00")},
+                 {"12,5", "10", QString()}};  // unreadable: nothing to hear
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.actual);
+        replace_prices(page, row.actual, row.anterior);
+        EXPECT_EQ(difference->text(QAccessible::Name), row.heard);
+    }
+    EXPECT_EQ(page.result->text(), QString());
 }
 
 TEST_F(InflationWindowTest, ResultsCanBeSelectedAndCopiedFromTheKeyboard)

@@ -1,6 +1,8 @@
 #include "keyboard_copy.h"
 #include "main_window_fixture.h"
 #include "qt_printers.h"
+#include "reader_roles.h"
+#include "result_announcer.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -12,6 +14,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace tarvello;
 using namespace tarvello::gui_test;
@@ -160,18 +164,34 @@ TEST_F(MainWindowTest, InflationButtonOpensIndependentWindowsThatCloseWithIt)
     EXPECT_TRUE(remaining.isNull());
 }
 
-TEST_F(MainWindowTest, TabWalksTheFieldsThenTheButtonThenTheResults)
+TEST_F(MainWindowTest, TabWalksTheFieldsThenTheButtonThenTheResultsThatHoldText)
 {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    const char* const chain[] = {"costo_unitario",     "comision",   "iva",
-                                 "descuento",          "open_inflation",
-                                 "margen_descuento",   "ganancia",   "subtotal",
-                                 "margen_de_ganancia", "margen_sobre_costo",
-                                 "margen_iva",         "total",      "costo_unitario"};
-    for (const char* name : chain) {
-        SCOPED_TRACE(name);
-        ASSERT_EQ(QApplication::focusWidget(), find(name));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    // Empty results are no Tab stops: a screen reader would stop on them with nothing to say.
+    const std::vector<const char*> before_any_result = {
+        "costo_unitario", "comision", "iva", "descuento", "open_inflation"};
+    const std::vector<const char*> with_results = {
+        "costo_unitario",     "comision",           "iva",        "descuento",
+        "open_inflation",     "margen_descuento",   "ganancia",   "subtotal",
+        "margen_de_ganancia", "margen_sobre_costo", "margen_iva", "total"};
+    const struct {
+        const char* name;
+        QString costo;  // typed into the cost field before the walk
+        // Tab from the last one goes round to the cost field.
+        const std::vector<const char*>& chain;
+    } cases[] = {{"at start", QString(), before_any_result},
+                 {"after an update", QStringLiteral("80"), with_results},
+                 {"after the cost is emptied", QString(), before_any_result}};
+    set_all(QString(), QStringLiteral("25"), QStringLiteral("10.5"), QStringLiteral("40"));
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        type("costo_unitario", row.costo);
+        for (const char* name : row.chain) {
+            SCOPED_TRACE(name);
+            ASSERT_EQ(QApplication::focusWidget(), find(name));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), field("costo_unitario")) << "Tab goes round";
     }
 }
 
@@ -185,6 +205,37 @@ TEST_F(MainWindowTest, EachFieldIsNamedByItsCaption)
         EXPECT_EQ(field(name)->accessibleName(), caption->text());
         EXPECT_EQ(QAccessible::queryAccessibleInterface(field(name))->text(QAccessible::Name),
                   caption->text());
+    }
+}
+
+TEST_F(MainWindowTest, ReadersSeeOneWindowWithNoFramesInside)
+{
+    expect_one_window_with_no_frames_inside(window.get());
+}
+
+TEST_F(MainWindowTest, ReadersHearThePriceAndTheEarningOnceTypingPauses)
+{
+    const auto* announcer = find<ResultAnnouncer>("announcer");
+    const QString loss = QStringLiteral("Precio: 70.72, Pérdida: -16.00");
+    const struct {
+        const char* field;
+        QString typed;
+        QString heard;  // the announcer's name once typing paused
+    } steps[] = {
+        {"descuento", QStringLiteral("40"), loss},
+        // 1 and 10 complete updates, 100 is out of range: the results of 10 stay on screen
+        // but are not said after the user typed 100.
+        {"comision", QStringLiteral("100"), loss},
+        {"comision", QStringLiteral("25"), loss},
+        {"descuento", QStringLiteral("0"), QStringLiteral("Precio: 117.87, Ganancia: +26.67")},
+    };
+    set_all(QStringLiteral("80"), QStringLiteral("25"), QStringLiteral("10.5"), QString());
+    for (const auto& step : steps) {
+        SCOPED_TRACE(qPrintable(step.typed));
+        type(step.field, step.typed);
+        QTest::qWait(static_cast<int>(2 * ResultAnnouncer::typing_pause.count()));
+        QCoreApplication::processEvents();  // a timer that expired while the test slept
+        EXPECT_EQ(announcer->accessibleName(), step.heard);
     }
 }
 

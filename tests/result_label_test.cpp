@@ -6,6 +6,7 @@
 #include "keyboard_copy.h"
 #include "qt_printers.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -53,6 +54,49 @@ TEST_F(ResultLabelTest, TabReachesTheLabelAndTheKeyboardCopiesItsText)
     label->show_text(QStringLiteral("Precio final: 9.00"));
     QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(label->selectedText(), QStringLiteral("Precio final: 9.00"));
+}
+
+TEST_F(ResultLabelTest, TabStopsAtTheLabelOnlyWhileItHoldsText)
+{
+    const struct {
+        const char* name;
+        QString text;
+        bool reached;
+    } cases[] = {{"emptied", QString(), false},
+                 {"filled again", price, true},
+                 {"emptied while it had the focus", QString(), false}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        label->show_text(row.text);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Tab);
+        EXPECT_EQ(label->hasFocus(), row.reached);
+        EXPECT_EQ(field->hasFocus(), !row.reached);  // round to the field
+    }
+}
+
+TEST_F(ResultLabelTest, ReadersHearTheSpokenCaptionBeforeTheText)
+{
+    const struct {
+        const char* name;
+        QString caption;
+        QString text;
+        QString heard;
+    } cases[] = {
+        {"no caption", QString(), QStringLiteral("+10.00"), QStringLiteral("+10.00")},
+        {"a caption", QStringLiteral("Diferencia: "), QStringLiteral("+10.00"),
+         QStringLiteral("Diferencia: +10.00")},
+        {"a caption on no text", QStringLiteral("Diferencia: "), QString(), QString()},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        ResultLabel result(&window);
+        result.set_spoken_caption(row.caption);
+        result.show_text(row.text);
+        EXPECT_EQ(result.text(), row.text);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(&result)->text(QAccessible::Name),
+                  row.heard);
+    }
 }
 
 TEST_F(ResultLabelTest, UpdatesAwayFromTheFocusNeedNoTextDocument)

@@ -8,13 +8,8 @@ set -euo pipefail
 source "$(dirname "$0")/../../scripts/x-session.sh"
 run_in_xvfb "$0" "$@"
 
-program=$(realpath "$1")
-out=$(realpath -m "$2")
+set_up_run "$@"
 here=$(dirname "$(realpath "$0")")
-rm -rf "$out"
-mkdir -p "$out"
-work=$(mktemp -d)
-pid=
 
 fail()
 {

@@ -1,0 +1,240 @@
+#!/usr/bin/python3
+"""What a screen reader gets from the running program, read over the accessibility bus.
+
+Run by run_a11y.sh once the program is up in an empty working directory, on the X server
+and session bus that script made. Keys are real X key events from xdotool, so the events
+read here are the ones Orca would read. Exits non-zero with one line per failed check.
+"""
+
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+PAUSE = 0.5  # how long typing must pause before the program speaks its results
+SETTLE = PAUSE + 0.7  # by then a reader has had every event a key leads to
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+    return condition
+
+
+def pump(seconds):
+    """Lets the bus deliver events for that long."""
+    deadline = time.monotonic() + seconds
+    context = GLib.MainContext.default()
+    while time.monotonic() < deadline:
+        if not context.iteration(False):
+            time.sleep(0.01)
+
+
+def wait_for(predicate, seconds=20):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        found = predicate()
+        if found:
+            return found
+        pump(0.1)
+    return None
+
+
+def children(node):
+    return [node.get_child_at_index(i) for i in range(node.get_child_count())]
+
+
+def descendants(node):
+    for child in children(node):
+        yield child
+        yield from descendants(child)
+
+
+def has_state(node, state):
+    return node.get_state_set().contains(state)
+
+
+def spoken_text(node):
+    """What a reader says for a stop: its name, or else its text."""
+    name = node.get_name()
+    if name:
+        return name
+    text = node.get_text_iface()
+    return text.get_text(0, text.get_character_count()) if text else ""
+
+
+def describe(node):
+    return f"{node.get_role_name()} {node.get_name()!r}" if node else "nothing"
+
+
+def top_level(title):
+    def find():
+        desktop = Atspi.get_desktop(0)
+        for application in children(desktop):
+            for window in children(application):
+                if window.get_name() == title:
+                    return window
+        return None
+
+    return wait_for(find)
+
+
+def focused(window):
+    for node in descendants(window):
+        if has_state(node, Atspi.StateType.FOCUSED):
+            return node
+    return None
+
+
+def focused_on(window, name):
+    """The focused object of the window if a reader says name for it."""
+    node = focused(window)
+    return node if node and spoken_text(node) == name else None
+
+
+class Events:
+    """Records the events readers act on: focus, caret moves and notifications shown."""
+
+    def __init__(self):
+        self.seen = []
+        self.listener = Atspi.EventListener.new(self.record)
+        for kind in ("object:state-changed:focused", "object:text-caret-moved",
+                     "object:state-changed:showing"):
+            self.listener.register(kind)
+
+    def record(self, event):
+        self.seen.append((event.type, event.source, event.detail1))
+
+    def clear(self):
+        pump(0.2)
+        self.seen.clear()
+
+    def notifications(self):
+        return [source.get_name() for kind, source, shown in self.seen
+                if kind.startswith("object:state-changed:showing") and shown == 1
+                and source.get_role() == Atspi.Role.NOTIFICATION]
+
+    def first_about(self, node):
+        for kind, source, detail in self.seen:
+            if source == node:
+                return kind, detail
+        return None
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *args], check=True)
+
+
+def focus_x_window(title):
+    window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                             f"^{title}$"], check=True, capture_output=True, text=True)
+    xdotool("windowfocus", "--sync", window.stdout.split()[0])
+
+
+def tab_walk(window, events, expected, where):
+    """Presses Tab once per expected stop; each must take the focus, be announced by its
+    focus event before anything else about it, and say what is expected."""
+    for role, name in expected:
+        events.clear()
+        xdotool("key", "Tab")
+        stop = wait_for(lambda: focused_on(window, name), 5)
+        if not check(stop, f"{where}: Tab should reach {role} {name!r}, "
+                           f"focus is on {describe(focused(window))}"):
+            return
+        check(stop.get_role_name() == role,
+              f"{where}: {name!r} should read as {role}, not {stop.get_role_name()}")
+        pump(0.2)
+        first = events.first_about(stop)
+        check(first == ("object:state-changed:focused", 1),
+              f"{where}: the first event about {name!r} should be its focus, not {first}")
+
+
+def type_and_listen(events, keys, expected=0):
+    """Types into the focused field, waits for the notifications expected, however slow
+    the machine, then for the program's pause to pass; returns the texts shown."""
+    events.clear()
+    xdotool("type", "--delay", "40", "--", keys)
+    wait_for(lambda: len(events.notifications()) >= expected, 10)
+    pump(SETTLE)
+    return events.notifications()
+
+
+FIELDS = [("text", "Costo Unitario"), ("text", "Comisión %"),
+          ("text", "IVA (impuesto) %"), ("text", "Descuento %")]
+BUTTON = ("push button", "Inflación")
+
+
+def check_main_window(events):
+    window = top_level("QOR - Tarvello")
+    if not check(window, "no main window on the accessibility bus"):
+        return None
+    check(window.get_role() == Atspi.Role.FRAME,
+          f"the main window should read as a window (frame), not {window.get_role_name()}")
+    containers = [describe(node) for node in descendants(window)
+                  if node.get_role() == Atspi.Role.FRAME]
+    check(not containers, f"readers take these for windows inside the window: {containers}")
+    announcer = [node for node in descendants(window)
+                 if node.get_role() == Atspi.Role.NOTIFICATION]
+    check(len(announcer) == 1 and not has_state(announcer[0], Atspi.StateType.FOCUSABLE),
+          "the main window should hold one notification, never a Tab stop")
+
+    focus_x_window("QOR - Tarvello")
+    start = wait_for(lambda: focused(window), 5)
+    check(start and spoken_text(start) == "Costo Unitario",
+          f"the window should open in the cost field, not {describe(start)}")
+    # Before any result: the fields and the button, round to the cost field.
+    tab_walk(window, events, FIELDS[1:] + [BUTTON] + FIELDS[:1], "at start")
+
+    heard = type_and_listen(events, "80\t25\t10.5\t40", expected=1)
+    # The discount's 4 already completes an update; only the latest, 40, is spoken.
+    check(heard == ["Precio: 70.72, Pérdida: -16.00"],
+          f"typing 80, 25, 10.5, 40 should speak the price and the loss once, spoke {heard}")
+    check(type_and_listen(events, "\t") == [],
+          "Tab recomputes the same results; nothing new should be spoken")
+
+    results = [("label", "Descuento: %40.00"), ("label", "Pérdida: -16.00"),
+               ("label", "Subtotal: 64.00"), ("label", "Margen de ganancia: %-25.0"),
+               ("label", "Margen sobre costo: %-11.60"), ("label", "IVA: %10.50"),
+               ("label", "Precio: 70.72")]
+    # The Tab above went on to the button; from there the results, then round.
+    tab_walk(window, events, results + FIELDS, "with results")
+
+    # The focus is back in the discount field: an unreadable one says nothing.
+    check(type_and_listen(events, ",") == [], "an unreadable discount should say nothing")
+    xdotool("key", "BackSpace")
+    pump(SETTLE)
+    return window
+
+
+def check_inflation_window(events):
+    xdotool("key", "Tab", "space")  # from the discount field to the button, and press it
+    window = top_level("Calcular inflación")
+    if not check(window, "the button should open an inflation window"):
+        return
+    check(window.get_role() == Atspi.Role.FRAME,
+          f"the inflation window should read as a window, not {window.get_role_name()}")
+    focus_x_window("Calcular inflación")
+    heard = type_and_listen(events, "110\t100", expected=1)
+    check(heard == ["Inflación: %10.00, Diferencia: +10.00"],
+          f"110 and 100 should speak the change and the difference once, spoke {heard}")
+    tab_walk(window, events, [("label", "Inflación: %10.00"), ("label", "Diferencia: +10.00"),
+                              ("text", "Valor Actual")], "inflation")
+
+
+def main():
+    events = Events()
+    if check_main_window(events):
+        check_inflation_window(events)
+    for failure in failures:
+        print(f"a11y: {failure}", file=sys.stderr)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Runs the screen reader Orca against the built program, as a blind user would meet it:
+# types a loss-making price and an inflation, walks the results with Tab, and checks what
+# Orca would have said. Orca has no speech server here; the lines it would have spoken are
+# kept in OUTPUT_DIR/speech.log.
+# Usage: orca_check.sh PROGRAM OUTPUT_DIR
+set -euo pipefail
+# shellcheck source=SCRIPTDIR/../../scripts/a11y-session.sh
+source "$(dirname "$0")/../../scripts/a11y-session.sh"
+run_in_a11y_session "$0" "$@"
+
+set_up_run "$@"
+bus_pid=
+orca_pid=
+
+fail()
+{
+    echo "orca-check: $*" >&2
+    exit 1
+}
+
+# Orca's own shutdown can hang without a desktop; what it said is on disk already.
+stop_all()
+{
+    if [ -n "$orca_pid" ]; then
+        kill -KILL "$orca_pid" 2>/dev/null || true
+        wait "$orca_pid" 2>/dev/null || true
+    fi
+    stop_a11y_session
+}
+trap stop_all EXIT
+
+speech_log=$out/speech.log
+
+# Orca's settings directory: its defaults, and a customization that copies every line it
+# speaks to the speech log as it speaks it ("13:35:53,176 Precio: 70.72 label.").
+prepare_orca_settings()
+{
+    mkdir -p "$work/orca"
+    cat >"$work/orca/orca-customizations.py" <<PYTHON
+import logging
+_to_file = logging.FileHandler("$speech_log", encoding="utf-8")
+_to_file.setFormatter(logging.Formatter("%(asctime)s %(message)s"))
+logging.getLogger("speech").addHandler(_to_file)
+PYTHON
+}
+
+# What Orca has said so far, one utterance a line, without times, voices or quotes.
+spoken()
+{
+    sed -n "s/^[^ ]* [^ ]* SPEECH OUTPUT: '\([^']*\)'.*$/\1/p" "$speech_log" 2>/dev/null
+}
+
+# Whether Orca has said this line since the last line heard; moves past it if so.
+heard_so_far=0
+heard()
+{
+    local at
+    at=$(spoken | tail -n +$((heard_so_far + 1)) | grep -n -m 1 -F -x -- "$1" | cut -d: -f1)
+    [ -n "$at" ] || return 1
+    heard_so_far=$((heard_so_far + at))
+}
+
+# Waits until Orca says this line after the last one heard.
+wait_to_hear()
+{
+    wait_until 10 heard "$1" ||
+        fail "Orca never said \"$1\"; its last words: $(spoken | tail -n 5 | paste -sd'|')"
+}
+
+start_accessibility_bus "$out/bus.log"
+(cd "$work" && exec "$program") >"$out/program.stdout" 2>"$out/program.stderr" &
+pid=$!
+window=$(find_window 'QOR - Tarvello') || fail "no main window appeared"
+focus_window "$window"
+
+# Orca with no speech server and no braille: what it would say goes to the speech log. At
+# start it reads the focused window, which also says it is ready.
+prepare_orca_settings
+orca --user-prefs "$work/orca" --disable speech --disable braille >"$out/orca.out" 2>&1 &
+orca_pid=$!
+wait_to_hear "Costo Unitario text."
+
+# A user types each field, waiting to hear where Tab took them.
+xdotool type --delay 150 80
+for field_and_value in "Comisión % text.:25" "IVA (impuesto) % text.:10.5" "Descuento % text.:40"; do
+    xdotool key Tab
+    wait_to_hear "${field_and_value%:*}"
+    xdotool type --delay 150 "${field_and_value##*:}"
+done
+wait_to_hear "notification Precio: 70.72, Pérdida: -16.00."
+
+for stop in "Inflación push button." "Descuento: %40.00 label." "Pérdida: -16.00 label." \
+    "Subtotal: 64.00 label." "Margen de ganancia: %-25.0 label." \
+    "Margen sobre costo: %-11.60 label." "IVA: %10.50 label." "Precio: 70.72 label." \
+    "Costo Unitario text."; do
+    xdotool key Tab
+    wait_to_hear "$stop"
+done
+
+# On to the button, and into a new inflation window.
+for stop in "Comisión % text." "IVA (impuesto) % text." "Descuento % text." \
+    "Inflación push button."; do
+    xdotool key Tab
+    wait_to_hear "$stop"
+done
+xdotool key space
+focus_window "$(find_window 'Calcular inflación')"
+wait_to_hear "Valor Actual text."
+xdotool type --delay 150 110
+xdotool key Tab
+wait_to_hear "Valor Anterior text."
+xdotool type --delay 150 100
+wait_to_hear "notification Inflación: %10.00, Diferencia: +10.00."
+for stop in "Inflación: %10.00 label." "Diferencia: +10.00 label."; do
+    xdotool key Tab
+    wait_to_hear "$stop"
+done
+
+# Every result was spoken once, after the last key of the field, not once per key.
+[ "$(spoken | grep -c "^notification")" -eq 2 ] ||
+    fail "Orca spoke other notifications: $(spoken | grep "^notification" | paste -sd'|')"
+kill -0 "$pid" || fail "the program stopped: $(cat "$out/program.stderr")"
+echo "orca-check: passed; what Orca said is in $speech_log"
