@@ -74,7 +74,6 @@ bench:
 # The screen reader Orca driven through a user's session with the built program; what it
 # would have said is left in $(BUILD_DIR)/orca-check/speech.log. About 20 s.
 orca-check: build
-	@scripts/install-deps.sh orca
 	tests/a11y/orca_check.sh $(BUILD_DIR)/src/tarvello $(BUILD_DIR)/orca-check
 
 clean:

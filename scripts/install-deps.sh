@@ -14,14 +14,11 @@ packages=(
     appstream appstream-compose     # the software-centre entry's validation and catalogue
     xvfb xauth xdotool imagemagick  # the end-to-end test and screenshots on a real X server
     dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0  # the screen-reader test
+    orca                            # the screen reader itself, for the check with Orca
 )
 # `install-deps.sh fuzz`: what `make fuzz` needs besides, clang and libFuzzer's runtime.
 if [ "${1:-}" = fuzz ]; then
     packages+=(clang libclang-rt-14-dev)
-fi
-# `install-deps.sh orca`: what `make orca-check` needs besides, the screen reader itself.
-if [ "${1:-}" = orca ]; then
-    packages+=(orca)
 fi
 # `install-deps.sh bench`: what `make bench` needs besides, Google Benchmark, GLib's
 # headers (the probe watches the main loop) and the driver's interpreter.
