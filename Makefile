@@ -18,7 +18,7 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	$(BUILD_DIR)/src/tarvello
+	$(BUILD_DIR)/src/app/tarvello
 
 test: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
@@ -74,7 +74,7 @@ bench:
 # The screen reader Orca driven through a user's session with the built program; what it
 # would have said is left in $(BUILD_DIR)/orca-check/speech.log. About 20 s.
 orca-check: build
-	tests/a11y/orca_check.sh $(BUILD_DIR)/src/tarvello $(BUILD_DIR)/orca-check
+	tests/a11y/orca_check.sh $(BUILD_DIR)/src/app/tarvello $(BUILD_DIR)/orca-check
 
 clean:
 	rm -rf $(BUILD_DIR)

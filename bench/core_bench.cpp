@@ -2,9 +2,9 @@
 // the two result formats, the whole update (four field texts in, seven texts out) and, for
 // comparison with it, one save of the settings file.
 
-#include "number_text.h"
-#include "pricing.h"
-#include "settings.h"
+#include "core/number_text.h"
+#include "core/pricing.h"
+#include "settings/settings.h"
 
 #include <QDir>
 #include <QTemporaryDir>

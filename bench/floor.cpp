@@ -5,7 +5,7 @@
 // It reads no settings and computes no price; built as tarvello_floor_saving it also saves
 // the released field's text on a worker thread, the plain Qt way, for the slow-disk figures.
 
-#include "widget_style.h"
+#include "gui/widget_style.h"
 
 #include <QApplication>
 #include <QEvent>

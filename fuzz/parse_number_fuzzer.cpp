@@ -2,7 +2,7 @@
 // crashing, its answer must agree with a second reading made another way: the grammar
 // checked by a POSIX regular expression and the value read by strtod in the C locale.
 
-#include "number_text.h"
+#include "core/number_text.h"
 
 #include <QChar>
 #include <QString>

@@ -2,7 +2,7 @@
 // -timeout=2) and must give either all three values or a problem of one line that names
 // the file.
 
-#include "settings.h"
+#include "settings/settings.h"
 
 #include <QFile>
 #include <QString>

@@ -8,12 +8,12 @@
 #   <look>-inflation.png  an inflation window after 110 typed with no previous price (its
 #                         percentage on yellow), then 100
 # Usage: scripts/look-screenshots.sh [PROGRAM] [OUTPUT_DIR]
-#        (defaults build/src/tarvello and build/look-screenshots)
+#        (defaults build/src/app/tarvello and build/look-screenshots)
 # Needs the packages of `scripts/install-deps.sh look`.
 set -euo pipefail
 self=$(realpath "$0")
 root=$(dirname "$self")/..
-program=$(realpath "${1:-$root/build/src/tarvello}")
+program=$(realpath "${1:-$root/build/src/app/tarvello}")
 out=$(realpath -m "${2:-$root/build/look-screenshots}")
 # shellcheck source=SCRIPTDIR/x-session.sh
 source "$root/scripts/x-session.sh"

@@ -2,10 +2,10 @@
 # Regenerates the README's screenshots from the built program on a virtual X server:
 # docs/main-window.png after a complete, loss-making update, and docs/inflation-window.png
 # with a result, opened from the main window with the keyboard.
-# Usage: scripts/screenshots.sh [PROGRAM]   (default build/src/tarvello)
+# Usage: scripts/screenshots.sh [PROGRAM]   (default build/src/app/tarvello)
 set -euo pipefail
 self=$(realpath "$0")
-program=$(realpath "${1:-$(dirname "$self")/../build/src/tarvello}")
+program=$(realpath "${1:-$(dirname "$self")/../build/src/app/tarvello}")
 cd "$(dirname "$self")/.."
 # shellcheck source=SCRIPTDIR/x-session.sh
 source scripts/x-session.sh

@@ -1,0 +1,285 @@
+#include "core/number_text.h"
+
+#include <QLatin1StringView>
+#include <QList>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarvello {
+
+namespace {
+
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+// Written exponents are capped here. The digits can shift an exponent by no more than the
+// text's length, so one this large still gives infinity or zero, and 64-bit sums stay exact.
+constexpr std::int64_t exponent_cap = 1'000'000'000'000'000;
+
+// The text with every Unicode decimal digit as its ASCII digit and every Unicode space as
+// " ". Other non-ASCII characters become "?", which no number contains.
+std::string to_ascii(QStringView text)
+{
+    std::string ascii;
+    ascii.reserve(static_cast<std::size_t>(text.size()));
+    for (const char32_t c : text.toUcs4()) {
+        if (QChar::category(c) == QChar::Number_DecimalDigit)
+            ascii += static_cast<char>('0' + QChar::digitValue(c));
+        else if (QChar::isSpace(c))
+            ascii += ' ';
+        else
+            ascii += c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    return ascii;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool consume(std::string_view& text, char c)
+{
+    if (!text.starts_with(c))
+        return false;
+    text.remove_prefix(1);
+    return true;
+}
+
+// Consumes a run of digits in which a single "_" may stand between two digits, appends the
+// digits to `digits` and returns how many there were.
+std::size_t consume_digits(std::string_view& text, std::string& digits)
+{
+    const std::size_t before = digits.size();
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) {
+        if (is_digit(text[i]))
+            digits += text[i];
+        else if (text[i] != '_' || i == 0 || i + 1 == text.size() || !is_digit(text[i + 1]))
+            break;
+    }
+    text.remove_prefix(i);
+    return digits.size() - before;
+}
+
+// "inf", "infinity" or "nan" in any case.
+std::optional<double> special_value(std::string_view text)
+{
+    const QLatin1StringView word(text.data(), text.data() + text.size());
+    const auto is = [word](const char* name) {
+        return word.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0;
+    };
+    if (is("inf") || is("infinity"))
+        return infinity;
+    if (is("nan"))
+        return std::numeric_limits<double>::quiet_NaN();
+    return std::nullopt;
+}
+
+// The double nearest to the digits with the decimal point after the first `point` of them,
+// times 10^exponent.
+double nearest_double(std::string_view digits, std::size_t point, std::int64_t exponent)
+{
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string_view::npos)
+        return 0.0;
+    const std::size_t last = digits.find_last_not_of('0');
+    // The value is 0.<significant digits> × 10^scale, so it lies in [10^(scale-1), 10^scale).
+    const std::int64_t scale =
+        static_cast<std::int64_t>(point) - static_cast<std::int64_t>(first) + exponent;
+    // Settled here, before from_chars, so that huge exponents and long runs of zeros cost
+    // nothing: 1e309 is above the largest double, 1e-324 below half the smallest.
+    if (scale > 309)
+        return infinity;
+    if (scale < -323)
+        return 0.0;
+    const std::string canonical = "0." + std::string(digits.substr(first, last - first + 1))
+                                  + 'e' + std::to_string(scale);
+    double value = 0.0;
+    const std::from_chars_result result =
+        std::from_chars(canonical.data(), canonical.data() + canonical.size(), value);
+    // Near the range limits from_chars reports an overflow or underflow and leaves value
+    // untouched; within the bounds above the scale tells which one it was.
+    if (result.ec == std::errc::result_out_of_range)
+        return scale > 0 ? infinity : 0.0;
+    return value;
+}
+
+// Reads an unsigned decimal such as "1_000.5e-3"; nothing when the text is something else.
+std::optional<double> read_decimal(std::string_view text)
+{
+    std::string digits;
+    const std::size_t point = consume_digits(text, digits);
+    if (consume(text, '.'))
+        consume_digits(text, digits);
+    if (digits.empty())
+        return std::nullopt;
+    std::int64_t exponent = 0;
+    if (consume(text, 'e') || consume(text, 'E')) {
+        const bool negative = consume(text, '-');
+        if (!negative)
+            consume(text, '+');
+        std::string exponent_digits;
+        if (consume_digits(text, exponent_digits) == 0)
+            return std::nullopt;
+        for (const char d : exponent_digits)
+            exponent = std::min(exponent * 10 + (d - '0'), exponent_cap);
+        if (negative)
+            exponent = -exponent;
+    }
+    if (!text.empty())
+        return std::nullopt;
+    return nearest_double(digits, point, exponent);
+}
+
+// Reads trimmed ASCII text; nothing when it is not a number.
+std::optional<double> read_number(std::string_view text)
+{
+    const bool negative = consume(text, '-');
+    if (!negative)
+        consume(text, '+');
+    std::optional<double> magnitude = special_value(text);
+    if (!magnitude)
+        magnitude = read_decimal(text);
+    if (!magnitude)
+        return std::nullopt;
+    // Applied last so that zero and NaN keep the sign too.
+    return negative ? -*magnitude : *magnitude;
+}
+
+// The exact value rounded to two decimals, an exact tie to the even digit, as "-1234.57";
+// "-" whenever the sign bit is set. Finite values only.
+std::string fixed2_text(double value)
+{
+    // Enough for the 309 integer digits of the largest double.
+    std::array<char, 320> buffer;
+    const std::to_chars_result result = std::to_chars(
+        buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 2);
+    return std::string(buffer.data(), result.ptr);
+}
+
+QString non_finite_text(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("nan");
+    return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
+}
+
+// A finite value's shortest round-trip digits as d.ddd × 10^exponent.
+struct ShortestDigits {
+    bool negative;
+    std::string digits;
+    int exponent;
+};
+
+ShortestDigits shortest_digits(double value)
+{
+    // Shortest scientific text such as "-1.2345e+02" or "5e-324".
+    std::array<char, 32> buffer;
+    const std::to_chars_result written = std::to_chars(
+        buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
+    std::string_view text(buffer.data(), written.ptr);
+    ShortestDigits result{consume(text, '-'), {}, 0};
+    const std::size_t e = text.find('e');
+    result.digits = text.substr(0, e);
+    if (result.digits.size() > 1)
+        result.digits.erase(1, 1); // the "."
+    // from_chars takes no "+", so read the exponent's digits and apply its sign.
+    std::from_chars(text.data() + e + 2, text.data() + text.size(), result.exponent);
+    if (text[e + 1] == '-')
+        result.exponent = -result.exponent;
+    return result;
+}
+
+} // namespace
+
+double parse_number(QStringView text)
+{
+    const std::string ascii = to_ascii(text);
+    const std::optional<double> value = read_number(trimmed(ascii));
+    if (!value)
+        throw InvalidNumber("not a number: \"" + text.toString().toStdString() + '"');
+    return *value;
+}
+
+double round2(double value)
+{
+    if (!std::isfinite(value))
+        return value;
+    const std::string text = fixed2_text(value);
+    double rounded = 0.0; // reading back our own text cannot fail
+    std::from_chars(text.data(), text.data() + text.size(), rounded);
+    return rounded;
+}
+
+QString format_fixed2(double value)
+{
+    if (!std::isfinite(value))
+        return non_finite_text(value);
+    const std::string fixed = fixed2_text(value);
+    std::string_view text = fixed;
+    QString result;
+    if (consume(text, '-'))
+        result += u'-';
+    const std::size_t integer_digits = text.size() - 3; // before ".dd"
+    for (std::size_t i = 0; i < integer_digits; ++i) {
+        if (i > 0 && (integer_digits - i) % 3 == 0)
+            result += u',';
+        result += QLatin1Char(text[i]);
+    }
+    result += QLatin1StringView(text.data() + integer_digits, text.data() + text.size());
+    return result;
+}
+
+QString format_shortest(double value)
+{
+    if (!std::isfinite(value))
+        return non_finite_text(value);
+    return format_shortest_finite(value, 1e16, 2);
+}
+
+QString format_shortest_finite(double value, double positional_limit, int min_exponent_digits)
+{
+    Q_ASSERT(std::isfinite(value));
+    const auto [negative, digits, exponent] = shortest_digits(value);
+    std::string text = negative ? "-" : "";
+    const double magnitude = std::abs(value);
+    if (magnitude == 0.0 || (magnitude >= 1e-4 && magnitude < positional_limit)) {
+        if (exponent < 0) {
+            text += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+        } else {
+            const auto integer_digits = static_cast<std::size_t>(exponent) + 1;
+            if (digits.size() > integer_digits)
+                text += digits.substr(0, integer_digits) + '.' + digits.substr(integer_digits);
+            else
+                text += digits + std::string(integer_digits - digits.size(), '0') + ".0";
+        }
+    } else {
+        text += digits.front();
+        if (digits.size() > 1)
+            text += '.' + digits.substr(1);
+        const std::string exponent_text = std::to_string(std::abs(exponent));
+        const auto padding = static_cast<std::size_t>(
+            std::max(0, min_exponent_digits - static_cast<int>(exponent_text.size())));
+        text += (exponent < 0 ? "e-" : "e+") + std::string(padding, '0') + exponent_text;
+    }
+    return QString::fromLatin1(text);
+}
+
+} // namespace tarvello

@@ -1,0 +1,163 @@
+// The program's command line and start-up without a display, run as a user runs it: the
+// built program in a fresh working directory, with the display variables the case names.
+
+#include "app/command_line.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace tarvello {
+namespace {
+
+struct DisplayCase {
+    const char* name;
+    DisplayEnvironment environment;  // QT_QPA_PLATFORM, DISPLAY, WAYLAND_DISPLAY
+    bool has_display;
+};
+
+TEST(MissingDisplay, FollowsThePlatformsQtWouldTry)
+{
+    const DisplayCase cases[] = {
+        {"nothing set", {"", "", ""}, false},
+        {"X11", {"", ":0", ""}, true},
+        {"Wayland", {"", "", "wayland-0"}, true},
+        {"offscreen needs no server", {"offscreen", "", ""}, true},
+        {"offscreen with options", {"offscreen:fontengine=freetype", "", ""}, true},
+        {"xcb without DISPLAY", {"xcb", "", "wayland-0"}, false},
+        {"xcb with DISPLAY", {"xcb:nograb", ":1", ""}, true},
+        {"wayland without WAYLAND_DISPLAY", {"wayland-egl", ":0", ""}, false},
+        {"second choice has a display", {"wayland;xcb", ":0", ""}, true},
+        {"neither choice has one", {"wayland;xcb", "", ""}, false},
+        {"headless second choice", {"xcb;vnc", "", ""}, true},
+        {"empty entries only", {";;", ":0", ""}, false},
+    };
+    for (const DisplayCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::optional<std::string> problem = missing_display(row.environment);
+        EXPECT_EQ(!problem.has_value(), row.has_display);
+        if (problem) {
+            EXPECT_EQ(problem->find('\n'), std::string::npos);
+        }
+    }
+}
+
+struct Outcome {
+    int exit_code;
+    QString standard_output;
+    QStringList error_lines;
+};
+
+// The program's environment: this one without any display variable, plus `variables`.
+QProcessEnvironment environment_with(const QStringList& variables)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+        environment.remove(QString::fromLatin1(name));
+    for (const QString& variable : variables)
+        environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+    return environment;
+}
+
+class Program : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(directory.isValid()); }
+
+    void start(const QStringList& arguments, const QStringList& variables)
+    {
+        process.setWorkingDirectory(directory.path());
+        process.setProcessEnvironment(environment_with(variables));
+        process.start(QStringLiteral(TARVELLO_PROGRAM), arguments);
+        ASSERT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
+    }
+
+    Outcome finish()
+    {
+        EXPECT_TRUE(process.waitForFinished(30'000));
+        const QString errors = QString::fromUtf8(process.readAllStandardError());
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()),
+                errors.split(u'\n', Qt::SkipEmptyParts)};
+    }
+
+    QTemporaryDir directory;
+    QProcess process;
+};
+
+struct ExitCase {
+    const char* name;
+    QStringList arguments;
+    QStringList variables;
+    int exit_code;
+    const char* output;       // the whole standard output, or its start when it ends in "..."
+    const char* error_about;  // what the one line on standard error says; null for none
+};
+
+TEST_F(Program, AnswersWithoutOpeningAWindow)
+{
+    const ExitCase cases[] = {
+        {"help", {QStringLiteral("--help")}, {}, 0, "Usage: tarvello [OPTION]\n...", nullptr},
+        {"short help", {QStringLiteral("-h")}, {}, 0, "Usage: tarvello [OPTION]\n...", nullptr},
+        {"version", {QStringLiteral("--version")}, {}, 0, "tarvello " TARVELLO_VERSION "\n", nullptr},
+        {"help wins", {QStringLiteral("-v"), QStringLiteral("-h")}, {}, 0, "Usage: ...", nullptr},
+        {"unknown option", {QStringLiteral("--bogus")}, {}, 2, "", "unknown option '--bogus'"},
+        {"error wins over help", {QStringLiteral("--help"), QStringLiteral("-x")}, {}, 2, "",
+         "unknown option '-x'"},
+        {"Qt's own option", {QStringLiteral("-reverse")}, {}, 2, "", "unknown option '-reverse'"},
+        {"argument", {QStringLiteral("prices.json")}, {}, 2, "",
+         "unexpected argument 'prices.json'"},
+        {"session without id", {QStringLiteral("-session")}, {}, 2, "", "needs a session id"},
+        {"no display", {}, {}, 1, "", "DISPLAY and WAYLAND_DISPLAY are not set"},
+        {"xcb without DISPLAY", {}, {QStringLiteral("QT_QPA_PLATFORM=xcb")}, 1, "",
+         "xcb needs DISPLAY"},
+        // DISPLAY names a server that is not there: Qt's plugin fails after the check.
+        {"display does not answer", {},
+         {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=:1999")}, 1, "",
+         "could not connect to display :1999"},
+    };
+    for (const ExitCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        start(row.arguments, row.variables);
+        const Outcome outcome = finish();
+        EXPECT_EQ(outcome.exit_code, row.exit_code);
+        const QString output = QString::fromUtf8(row.output);
+        if (output.endsWith(QStringLiteral("...")))
+            EXPECT_TRUE(outcome.standard_output.startsWith(output.chopped(3)))
+                << outcome.standard_output.toStdString();
+        else
+            EXPECT_EQ(outcome.standard_output, output);
+        if (row.error_about == nullptr) {
+            EXPECT_TRUE(outcome.error_lines.isEmpty()) << outcome.error_lines.join(u'\n').toStdString();
+        } else {
+            ASSERT_EQ(outcome.error_lines.size(), 1) << outcome.error_lines.join(u'\n').toStdString();
+            EXPECT_TRUE(outcome.error_lines.front().startsWith(QStringLiteral("tarvello: ")));
+            EXPECT_TRUE(outcome.error_lines.front().contains(QString::fromUtf8(row.error_about)))
+                << outcome.error_lines.front().toStdString();
+        }
+    }
+}
+
+// With no arguments, or with the session id a session manager adds, the window opens:
+// its start-up line about the missing settings file comes, and the program runs on.
+TEST_F(Program, OpensTheWindow)
+{
+    const QStringList cases[] = {{}, {QStringLiteral("-session"), QStringLiteral("1a2b3c")}};
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        start(arguments, {QStringLiteral("QT_QPA_PLATFORM=offscreen")});
+        QByteArray output;
+        while (!output.contains('\n') && process.waitForReadyRead(30'000))
+            output += process.readAllStandardOutput();
+        EXPECT_EQ(output, "No existe el Json\n");
+        EXPECT_EQ(process.state(), QProcess::Running);
+        process.kill();
+        process.waitForFinished();
+    }
+}
+
+}  // namespace
+}  // namespace tarvello

@@ -1,0 +1,199 @@
+// Both windows under a dark desktop palette, set before they are made as a desktop sets it.
+// Every text must stand out from what it is drawn on by a contrast of at least 4.5:1,
+// except where the program's own rules give both colours; those must be exactly them.
+
+#include "gui/look_fixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+using namespace tarvello::gui_test;
+
+namespace {
+
+const QColor black{0x00, 0x00, 0x00};
+const QColor white{0xff, 0xff, 0xff};
+const QColor yellow{0xff, 0xd9, 0x00};
+const QColor green{0x3b, 0x9c, 0x34};
+const QColor loss_red{0xdb, 0x1d, 0x1d};
+const QColor rise_red{0xce, 0x00, 0x00};
+
+struct Colours {
+    QColor text;
+    QColor background;
+};
+
+// Widgets whose colours the rules give, by name.
+using FixedColours = std::map<QString, Colours>;
+
+const FixedColours header_colours = {
+    {QStringLiteral("logo"), {yellow, black}},
+    {QStringLiteral("open_inflation"), {white, black}},
+    {QStringLiteral("version"), {white, black}},
+};
+
+QPalette dark_palette()
+{
+    QPalette dark;
+    const QColor window{0x35, 0x35, 0x35};
+    const QColor base{0x2a, 0x2a, 0x2a};
+    const QColor light{0xee, 0xee, 0xee};
+    dark.setColor(QPalette::Window, window);
+    dark.setColor(QPalette::WindowText, light);
+    dark.setColor(QPalette::Base, base);
+    dark.setColor(QPalette::AlternateBase, window);
+    dark.setColor(QPalette::Text, light);
+    dark.setColor(QPalette::Button, window);
+    dark.setColor(QPalette::ButtonText, light);
+    dark.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+    dark.setColor(QPalette::HighlightedText, black);
+    return dark;
+}
+
+// The relative luminance of an sRGB colour, as WCAG 2 defines it.
+double luminance(const QColor& colour)
+{
+    const auto linear = [](float channel) {
+        return channel <= 0.04045f ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
+double contrast(const Colours& colours)
+{
+    const double text = luminance(colours.text);
+    const double background = luminance(colours.background);
+    return (std::max(text, background) + 0.05) / (std::min(text, background) + 0.05);
+}
+
+// What a widget's text is drawn on: its own background if it paints one, otherwise that of
+// the nearest widget behind it that does; a window always paints its own.
+QColor background_behind(const QWidget* widget)
+{
+    while (!widget->autoFillBackground() && !widget->isWindow())
+        widget = widget->parentWidget();
+    return widget->palette().color(widget->backgroundRole());
+}
+
+// Fields and buttons paint their own face in their own roles; labels draw on what is behind.
+Colours drawn_colours(const QWidget* widget)
+{
+    const QPalette& colours = widget->palette();
+    if (qobject_cast<const QLineEdit*>(widget))
+        return {colours.color(QPalette::Text), colours.color(QPalette::Base)};
+    if (qobject_cast<const QAbstractButton*>(widget))
+        return {colours.color(QPalette::ButtonText), colours.color(QPalette::Button)};
+    return {colours.color(widget->foregroundRole()), background_behind(widget)};
+}
+
+// Checks every visible label, button and field of this window (not of its child windows).
+void expect_readable(const QWidget* window, const FixedColours& fixed)
+{
+    std::size_t fixed_seen = 0;
+    int checked = 0;
+    for (const QWidget* widget : window->findChildren<QWidget*>()) {
+        const bool shows_text = qobject_cast<const QLabel*>(widget) ||
+                                qobject_cast<const QAbstractButton*>(widget) ||
+                                qobject_cast<const QLineEdit*>(widget);
+        if (!shows_text || !widget->isVisible() || widget->window() != window)
+            continue;
+        const QString name = widget->objectName();
+        const Colours drawn = drawn_colours(widget);
+        ++checked;
+        if (const auto rule = fixed.find(name); rule != fixed.end()) {
+            ++fixed_seen;
+            EXPECT_EQ(drawn.text, rule->second.text) << qPrintable(name);
+            EXPECT_EQ(drawn.background, rule->second.background) << qPrintable(name);
+            continue;
+        }
+        EXPECT_GE(contrast(drawn), 4.5) << qPrintable(name) << ": " << qPrintable(drawn.text.name())
+                                        << " on " << qPrintable(drawn.background.name());
+    }
+    EXPECT_EQ(fixed_seen, fixed.size());
+    EXPECT_GT(checked, static_cast<int>(fixed.size()));
+}
+
+class DarkPaletteTest : public WindowLookTest {
+protected:
+    // Every test of this program runs under the dark palette, so none is restored.
+    void SetUp() override
+    {
+        QApplication::setPalette(dark_palette());
+        WindowLookTest::SetUp();
+    }
+};
+
+TEST_F(DarkPaletteTest, MainWindowStaysReadable)
+{
+    FixedColours with_loss = header_colours;
+    with_loss.emplace(QStringLiteral("ganancia"), Colours{white, loss_red});
+    {
+        SCOPED_TRACE("at start");
+        expect_readable(window.get(), header_colours);
+        // The input groups keep the desktop's own colours, dark here.
+        EXPECT_EQ(background_behind(find("label_costo_unitario")),
+                  dark_palette().color(QPalette::Window));
+    }
+    {
+        SCOPED_TRACE("earning");
+        type_all(QStringLiteral("100"), QStringLiteral("30"), QStringLiteral("21"),
+                 QStringLiteral("0"));
+        expect_readable(window.get(), header_colours);
+    }
+    {
+        SCOPED_TRACE("loss");
+        type_all(QStringLiteral("80"), QStringLiteral("25"), QStringLiteral("10.5"),
+                 QStringLiteral("40"));
+        expect_readable(window.get(), with_loss);
+    }
+    {
+        SCOPED_TRACE("emptied after a loss, which keeps its red");
+        type("comision", QStringLiteral("12,5"));
+        expect_readable(window.get(), with_loss);
+    }
+}
+
+TEST_F(DarkPaletteTest, InflationWindowStaysReadable)
+{
+    QWidget* page = open_inflation_window();
+    ASSERT_NE(page, nullptr);
+    const FixedColours rise = {{QStringLiteral("result"), {white, rise_red}}};
+    const FixedColours fall = {{QStringLiteral("result"), {white, green}}};
+    {
+        SCOPED_TRACE("at start");
+        expect_readable(page, {});
+    }
+    {
+        SCOPED_TRACE("rise");
+        type("precio_anterior", QStringLiteral("100"));
+        type("precio_actual", QStringLiteral("110"));
+        expect_readable(page, rise);
+    }
+    {
+        SCOPED_TRACE("fall");
+        type("precio_actual", QStringLiteral("90"));
+        expect_readable(page, fall);
+    }
+    {
+        SCOPED_TRACE("unreadable price: the percentage on yellow, the result as it was");
+        type("precio_actual", QStringLiteral("12,5"));
+        const auto* markup = page->findChild<QLabel*>(QStringLiteral("markup"));
+        ASSERT_EQ(markup->palette().color(QPalette::Window), yellow);
+        expect_readable(page, fall);
+        SCOPED_TRACE("then a rise shows on the yellow");
+        type("precio_actual", QStringLiteral("110"));
+        expect_readable(page, rise);
+    }
+}
+
+} // namespace

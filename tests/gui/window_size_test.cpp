@@ -1,0 +1,178 @@
+// The windows on screens of several sizes (tests/screens, given to the offscreen platform
+// by tests/CMakeLists.txt): a result far wider than the screen never takes a window off it,
+// a window goes back to its size when the results shorten, and a minimum larger than the
+// screen shrinks to it.
+
+#include "gui/keyboard_copy.h"
+#include "gui/look_fixture.h"
+#include "support/qt_printers.h"
+
+#include <QAccessible>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+using namespace tarvello;
+using namespace tarvello::gui_test;
+
+namespace {
+
+const QString far_too_long = QStringLiteral("1e300");
+
+std::string describe(const QRect& rect)
+{
+    return qPrintable(QStringLiteral("%1x%2 at %3,%4")
+                          .arg(rect.width())
+                          .arg(rect.height())
+                          .arg(rect.x())
+                          .arg(rect.y()));
+}
+
+// The largest client area the screen holds: its available area less the window's frame.
+QSize room(const QWidget* window)
+{
+    return window->screen()->availableGeometry().size() -
+           (window->frameGeometry().size() - window->size());
+}
+
+void expect_on_screen(const QWidget* window)
+{
+    const QRect area = window->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(window->frameGeometry()))
+        << describe(window->frameGeometry()) << " outside " << describe(area);
+}
+
+// The label shows what it can of its text, and keeps all of it for copying and for
+// screen readers.
+void expect_whole_text_kept(QLabel* label, int length_at_least)
+{
+    EXPECT_GT(label->text().size(), length_at_least);
+    EXPECT_LT(label->width(), label->sizeHint().width()) << "the label is not squeezed";
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(label)
+                    ->text(QAccessible::Name)
+                    .contains(label->text()));
+    label->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(copy_with_keyboard(label), label->text());
+}
+
+// A widget of the window lies wholly inside it.
+void expect_inside(const QWidget* window, const QWidget* widget)
+{
+    const QRect place(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    EXPECT_TRUE(window->rect().contains(place))
+        << qPrintable(widget->objectName()) << " at " << describe(place);
+}
+
+class WindowSizeTest : public WindowLookTest {
+protected:
+    void type_prices(const QString& actual, const QString& anterior)
+    {
+        type("precio_anterior", anterior);
+        type("precio_actual", actual);
+        settle_layouts();
+    }
+
+    void type_cost(const QString& costo)
+    {
+        type("costo_unitario", costo);
+        settle_layouts();
+    }
+
+    void SetUp() override
+    {
+        WindowLookTest::SetUp();
+        type_all(QStringLiteral("100"), QStringLiteral("30"), QStringLiteral("21"),
+                 QStringLiteral("0"));
+        settle_layouts();
+    }
+};
+
+TEST_F(WindowSizeTest, MinimumIsTheWindowsOwnUnlessTheScreenIsSmaller)
+{
+    EXPECT_EQ(window->minimumSize(), QSize(780, 500).boundedTo(room(window.get())));
+    expect_on_screen(window.get());
+    QWidget* page = open_inflation_window();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->minimumSize(), QSize(440, 600).boundedTo(room(page)));
+    expect_on_screen(page);
+}
+
+TEST_F(WindowSizeTest, FarTooLongPriceFillsTheScreenWidthAndNoMore)
+{
+    const QSize own = window->size();
+    type_cost(far_too_long);
+    EXPECT_EQ(window->width(), room(window.get()).width());
+    expect_on_screen(window.get());
+    for (const char* name : {"open_inflation", "version", "by_me"})
+        expect_inside(window.get(), find(name));
+    const QWidget* total = find("total");
+    const QWidget* by_me = find("by_me");
+    EXPECT_LT(total->mapTo(window.get(), QPoint(total->width(), 0)).x(),
+              by_me->mapTo(window.get(), QPoint(0, 0)).x())
+        << "the price runs under the credit";
+    for (const char* name : {"subtotal", "total"}) {
+        SCOPED_TRACE(name);
+        expect_whole_text_kept(find<QLabel>(name), 300);
+    }
+
+    type_cost(QStringLiteral("100"));
+    EXPECT_EQ(window->size(), own);
+}
+
+TEST_F(WindowSizeTest, FarTooLongInflationFillsTheScreenWidthAndNoMore)
+{
+    QWidget* page = open_inflation_window();
+    ASSERT_NE(page, nullptr);
+    type_prices(QStringLiteral("110"), QStringLiteral("100"));
+    const QSize own = page->size();
+
+    type_prices(far_too_long, QStringLiteral("1"));
+    EXPECT_EQ(page->width(), room(page).width());
+    expect_on_screen(page);
+    expect_whole_text_kept(page->findChild<QLabel*>(QStringLiteral("markup")), 300);
+
+    type_prices(QStringLiteral("110"), QStringLiteral("100"));
+    EXPECT_EQ(page->size(), own);
+}
+
+TEST_F(WindowSizeTest, SizeTheUserGaveIsKeptWhenResultsShorten)
+{
+    // The window system resizes the window, as when the user drags its edge.
+    const QSize user = (window->size() + QSize(30, 20)).boundedTo(room(window.get()));
+    if (user == window->size())
+        GTEST_SKIP() << "no room on this screen to make the window larger";
+    window->windowHandle()->resize(user);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == user; }));
+
+    type_cost(far_too_long);
+    EXPECT_EQ(window->width(), room(window.get()).width());
+    type_cost(QStringLiteral("100"));
+    EXPECT_EQ(window->size(), user);
+}
+
+TEST_F(WindowSizeTest, MovedToASmallerScreenTheWindowFitsThatOne)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2)
+        GTEST_SKIP() << "one screen only";
+    QScreen* smallest = *std::min_element(screens.begin(), screens.end(), [](auto* a, auto* b) {
+        return a->availableGeometry().width() < b->availableGeometry().width();
+    });
+    ASSERT_NE(window->screen(), smallest);
+    type_cost(far_too_long);
+
+    window->windowHandle()->setScreen(smallest);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->screen() == smallest; }));
+    settle_layouts();
+    EXPECT_EQ(window->width(), room(window.get()).width());
+    EXPECT_EQ(window->minimumSize(), QSize(780, 500).boundedTo(room(window.get())));
+    expect_on_screen(window.get());
+}
+
+} // namespace
