@@ -7,8 +7,10 @@
 
 #include "settings/file_size_limit.h"
 #include "settings/settings_fixture.h"
+#include "support/qt_printers.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -152,6 +155,72 @@ TEST_F(SettingsSave, SaveThroughALinkReplacesWhatItPointsTo)
         EXPECT_EQ(QDir(QStringLiteral("kept")).entryList(QDir::AllEntries | QDir::Hidden
                                                          | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("precios.json")});
+    }
+}
+
+// A relative link means a place relative to its own folder, whatever the working directory:
+// the save writes there and nowhere else.
+TEST_F(SettingsSave, RelativeLinkIsFollowedFromItsOwnFolder)
+{
+    struct Row {
+        const char* name;
+        QString link;              // paths from the test's folder, but for saved_as
+        QString link_target;       // as the link holds it
+        QString working_directory;
+        QString saved_as;          // from the working directory; empty: by the full path, as
+                                   // the settings writer passes it
+        QString target;            // what the link means
+        bool target_exists;
+    };
+    const Row rows[] = {
+        {"full path from another working directory", QStringLiteral("app/data.json"),
+         QStringLiteral("../shared/settings.json"), QStringLiteral("app/otra"), QString(),
+         QStringLiteral("shared/settings.json"), true},
+        {"link in a subfolder, dangling", QStringLiteral("app/sub/data.json"),
+         QStringLiteral("../shared/settings.json"), QStringLiteral("app"),
+         QStringLiteral("sub/data.json"), QStringLiteral("app/shared/settings.json"), false},
+    };
+    const QDir top(directory.path());
+    // Everything under the test's folder, so a file written in the wrong place shows.
+    const auto tree = [&top] {
+        QStringList found;
+        // A dangling link counts as a system entry.
+        QDirIterator it(top.path(),
+                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found += top.relativeFilePath(it.next());
+        found.sort();
+        return found;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(QDir::setCurrent(top.path()));
+        clear();
+        // Both folders "../shared" could be taken to mean exist, so a save that follows the
+        // link from the wrong one quietly writes a file there.
+        for (const QString& folder : {QFileInfo(row.link).path(), row.working_directory,
+                                      QStringLiteral("shared"), QStringLiteral("app/shared")})
+            ASSERT_TRUE(top.mkpath(folder));
+        if (row.target_exists)
+            write_file(row.target, old_contents);
+        ASSERT_TRUE(QFile::link(row.link_target, row.link));
+        QStringList expected = tree();
+        if (!row.target_exists) {
+            expected += row.target;
+            expected.sort();
+        }
+
+        ASSERT_TRUE(QDir::setCurrent(row.working_directory));
+        EXPECT_NO_THROW(save_settings(saved_values, row.saved_as.isEmpty()
+                                                        ? top.absoluteFilePath(row.link)
+                                                        : row.saved_as));
+
+        ASSERT_TRUE(QDir::setCurrent(top.path()));
+        EXPECT_EQ(read_file(row.target), settings_file_text(saved_values));
+        EXPECT_EQ(std::filesystem::read_symlink(QFile::encodeName(row.link).toStdString()),
+                  QFile::encodeName(row.link_target).toStdString());
+        EXPECT_EQ(tree(), expected);
     }
 }
 
