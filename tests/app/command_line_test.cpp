@@ -159,5 +159,22 @@ TEST_F(Program, OpensTheWindow)
     }
 }
 
+// Qt's warnings while the application is built are held back through the start-up checks,
+// then passed on once: a style that does not exist is still reported.
+TEST_F(Program, StartUpWarningsReachStandardError)
+{
+    start({}, {QStringLiteral("QT_QPA_PLATFORM=offscreen"),
+               QStringLiteral("QT_STYLE_OVERRIDE=nosuchstyle")});
+    QByteArray output;
+    while (!output.contains('\n') && process.waitForReadyRead(30'000))
+        output += process.readAllStandardOutput();
+    EXPECT_EQ(output, "No existe el Json\n");  // the window is built, start-up is over
+    process.kill();
+    process.waitForFinished();
+    const QStringList errors = QString::fromUtf8(process.readAllStandardError()).split(u'\n');
+    EXPECT_EQ(errors.filter(QStringLiteral("'nosuchstyle'")).size(), 1)
+        << errors.join(u'\n').toStdString();
+}
+
 }  // namespace
 }  // namespace tarvello
