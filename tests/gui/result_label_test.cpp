@@ -9,6 +9,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QImage>
+#include <QLayout>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextDocument>
@@ -114,6 +116,42 @@ TEST_F(ResultLabelTest, UpdatesAwayFromTheFocusNeedNoTextDocument)
     label->show_text(QStringLiteral("Precio final: 3.00"));
     EXPECT_EQ(label->text(), QStringLiteral("Precio final: 3.00"));
     EXPECT_FALSE(has_text_document());
+}
+
+// Squeezed narrower than its text, the label shows it ended with "…" while nobody reads it;
+// with the focus it draws the start of the whole text, as it would with room to spare,
+// and the selection over it.
+TEST_F(ResultLabelTest, SqueezedLabelDrawsItsWholeTextWhileItHasTheFocus)
+{
+    const int whole_width = label->sizeHint().width();
+    // The label drawn at a width; the layout gives the label a fixed width at once.
+    const auto drawn_at = [this](int width) {
+        label->setFixedWidth(width);
+        window.layout()->activate();
+        EXPECT_EQ(label->width(), width);
+        return label->grab().toImage();
+    };
+    // The start of an image, as wide as another.
+    const auto start_of = [](const QImage& image, const QImage& as_wide_as) {
+        return image.copy(as_wide_as.rect());
+    };
+    const QImage plain = drawn_at(whole_width);
+    const QImage shortened = drawn_at(whole_width / 2);
+    EXPECT_FALSE(shortened == start_of(plain, shortened)) << "the text is cut, not shortened";
+
+    QTest::keyClick(field, Qt::Key_Tab);
+    ASSERT_TRUE(label->hasFocus());
+    QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(label->selectedText(), price);
+    const QImage squeezed = drawn_at(whole_width / 2);
+    const QImage selected = drawn_at(whole_width);
+    EXPECT_TRUE(squeezed == start_of(selected, squeezed)) << "the focused label draws other text";
+    const QRgb highlight = label->palette().color(QPalette::Highlight).rgb();
+    bool shows_selection = false;
+    for (int y = 0; y < squeezed.height(); ++y)
+        for (int x = 0; x < squeezed.width(); ++x)
+            shows_selection = shows_selection || squeezed.pixel(x, y) == highlight;
+    EXPECT_TRUE(shows_selection);
 }
 
 TEST_F(ResultLabelTest, DraggingTheMouseOverAnUnfocusedLabelSelectsItsText)
