@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     cmake make g++
     qt6-base-dev libgtest-dev
+    qt6-base-private-dev            # Qt's window-system interface, for the window size tests
     fonts-liberation2
     locales        # locale sources, so the tests can build a decimal-comma locale
     desktop-file-utils              # desktop-file-validate, for the menu entry test

@@ -84,11 +84,14 @@ void ScreenFit::follow_screen()
 void ScreenFit::fit()
 {
     const QSize room = this->room();
-    const QSize minimum = own_minimum_.expandedTo(window_->minimumSizeHint()).boundedTo(room);
+    QSize minimum = own_minimum_.expandedTo(window_->minimumSizeHint()).boundedTo(room);
     const QSize wanted = user_size_.value_or(own_minimum_).expandedTo(window_->sizeHint());
     const bool sized_by_desktop =
         window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
-    if (!sized_by_desktop)
+    if (sized_by_desktop)
+        // Qt resizes a window to a minimum above its size; the desktop's size stays.
+        minimum = minimum.boundedTo(window_->size());
+    else
         resize_to(wanted.boundedTo(room).expandedTo(minimum), minimum);
     window_->setMinimumSize(minimum);
 }

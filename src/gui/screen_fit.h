@@ -8,6 +8,8 @@
 // and moves back onto the screen if growing pushed it off; when the content needs less
 // again, it returns to its own size, or to the size the user gave it by resizing it.
 // Content wider than the screen is squeezed: the window never follows it off-screen.
+// Maximized or full screen, the window keeps the size the desktop gave it, and its minimum
+// never rises above that size.
 
 #include <QSize>
 

@@ -1,7 +1,7 @@
 // The windows on screens of several sizes (tests/screens, given to the offscreen platform
 // by tests/CMakeLists.txt): a result far wider than the screen never takes a window off it,
-// a window goes back to its size when the results shorten, and a minimum larger than the
-// screen shrinks to it.
+// a window goes back to its size when the results shorten, a minimum larger than the
+// screen shrinks to it, and a maximized or full-screen window keeps the desktop's size.
 
 #include "gui/keyboard_copy.h"
 #include "gui/look_fixture.h"
@@ -10,8 +10,11 @@
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
+#include <QtGui/private/qhighdpiscaling_p.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +64,21 @@ void expect_whole_text_kept(QLabel* label, int length_at_least)
     EXPECT_EQ(copy_with_keyboard(label), label->text());
 }
 
+// Every size a widget takes while the log lives, as its resize events tell them.
+class SizeLog : public QObject {
+public:
+    explicit SizeLog(QWidget* widget) { widget->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            sizes += static_cast<const QResizeEvent*>(event)->size();
+        return QObject::eventFilter(watched, event);
+    }
+
+    QList<QSize> sizes;
+};
+
 // A widget of the window lies wholly inside it.
 void expect_inside(const QWidget* window, const QWidget* widget)
 {
@@ -82,6 +100,25 @@ protected:
     {
         type("costo_unitario", costo);
         settle_layouts();
+    }
+
+    // Puts the window in state, then has the window system give it the desktop's geometry;
+    // results that need more room and then less must leave both alone.
+    void expect_desktop_size_kept(Qt::WindowState state, const QRect& desktop)
+    {
+        window->setWindowState(state);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->windowHandle()->windowState() == state; }));
+        QWindowSystemInterface::handleGeometryChange<QWindowSystemInterface::SynchronousDelivery>(
+            window->windowHandle(), QHighDpi::toNativeWindowGeometry(desktop, window->windowHandle()));
+        ASSERT_EQ(window->size(), desktop.size());
+
+        // A resize that the platform then undoes still shows here.
+        const SizeLog sizes_taken(window.get());
+        type_cost(far_too_long);
+        type_cost(QStringLiteral("100"));
+        EXPECT_EQ(sizes_taken.sizes, QList<QSize>());
+        EXPECT_EQ(window->size(), desktop.size());
+        EXPECT_EQ(window->windowState(), state);
     }
 
     void SetUp() override
@@ -154,6 +191,25 @@ TEST_F(WindowSizeTest, SizeTheUserGaveIsKeptWhenResultsShorten)
     EXPECT_EQ(window->width(), room(window.get()).width());
     type_cost(QStringLiteral("100"));
     EXPECT_EQ(window->size(), user);
+}
+
+// Maximized or full screen, the window keeps the size the desktop gives it, whatever room
+// the results need, even where that is not the room Qt reckons the screen has (the offscreen
+// platform's own size is always that room, where no fit would have to change it). The
+// window system reports the desktop's size as a window manager does.
+TEST_F(WindowSizeTest, MaximizedWindowKeepsTheSizeTheDesktopGaveIt)
+{
+    // Over the frame Qt counts, as desktops that hide a maximized window's frame do.
+    expect_desktop_size_kept(Qt::WindowMaximized, window->screen()->availableGeometry());
+}
+
+TEST_F(WindowSizeTest, FullScreenWindowKeepsTheSizeTheDesktopGaveIt)
+{
+    // Beside a dock Qt is not told of, no narrower than the window's minimum.
+    const QRect whole = window->screen()->geometry();
+    expect_desktop_size_kept(
+        Qt::WindowFullScreen,
+        whole.adjusted(std::min(60, whole.width() - window->minimumWidth()), 0, 0, 0));
 }
 
 TEST_F(WindowSizeTest, MovedToASmallerScreenTheWindowFitsThatOne)
