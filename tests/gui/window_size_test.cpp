@@ -107,9 +107,10 @@ protected:
     void expect_desktop_size_kept(Qt::WindowState state, const QRect& desktop)
     {
         window->setWindowState(state);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->windowHandle()->windowState() == state; }));
+        QWindow* native = window->windowHandle();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return native->windowState() == state; }));
         QWindowSystemInterface::handleGeometryChange<QWindowSystemInterface::SynchronousDelivery>(
-            window->windowHandle(), QHighDpi::toNativeWindowGeometry(desktop, window->windowHandle()));
+            native, QHighDpi::toNativeWindowGeometry(desktop, native));
         ASSERT_EQ(window->size(), desktop.size());
 
         // A resize that the platform then undoes still shows here.

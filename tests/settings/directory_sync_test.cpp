@@ -35,7 +35,7 @@ protected:
             << "runs with sync_calls preloaded, as ctest runs it";
         SettingsFile::SetUp();
         ASSERT_TRUE(log_directory.isValid());
-        qputenv("TARVELLO_SYNC_LOG", QFile::encodeName(log_directory.filePath(QStringLiteral("calls"))));
+        qputenv("TARVELLO_SYNC_LOG", QFile::encodeName(log_path()));
     }
 
     void TearDown() override
@@ -45,10 +45,12 @@ protected:
         SettingsFile::TearDown();
     }
 
+    QString log_path() const { return log_directory.filePath(QStringLiteral("calls")); }
+
     // The calls logged so far, one a line.
     QStringList logged_calls() const
     {
-        QFile log(log_directory.filePath(QStringLiteral("calls")));
+        QFile log(log_path());
         if (!log.open(QIODevice::ReadOnly))
             return {};
         return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
@@ -99,10 +101,10 @@ TEST_F(DirectorySync, FailedFolderSyncIsReportedInOneLine)
     writer.hand_over(saved_values);
     writer.wait_until_written();
 
-    const std::string path =
-        QDir::toNativeSeparators(QDir::current().absoluteFilePath(settings_file_name)).toStdString();
+    const QString path = QDir::current().absoluteFilePath(settings_file_name);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              path + ": not saved, cannot sync the directory: " + std::strerror(EIO) + '\n');
+              QDir::toNativeSeparators(path).toStdString()
+                  + ": not saved, cannot sync the directory: " + std::strerror(EIO) + '\n');
     EXPECT_EQ(logged_calls(), renamed_then_synced(settings_file_name));
 }
 
