@@ -19,5 +19,6 @@ pid=$!
 window=$(find_window 'QOR - Tarvello') || { echo "middle-click: no main window" >&2; exit 1; }
 "$here/middle_click_paste.py" | tee "$out/prices.txt"
 wait_until 10 capture_settled "$window" "$out/after-paste.png"
-kill -0 "$pid" || { echo "middle-click: the program stopped: $(cat "$out/program.stderr")" >&2; exit 1; }
+kill -0 "$pid" ||
+    { echo "middle-click: the program stopped: $(cat "$out/program.stderr")" >&2; exit 1; }
 echo "middle-click: passed; prices in $out/prices.txt, screenshot in $out/after-paste.png"
