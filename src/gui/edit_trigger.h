@@ -7,8 +7,9 @@
 // program puts in a field itself (setText) is no user edit and triggers nothing.
 //
 // A key that edits (a digit, Backspace, Ctrl+V) changes the text while it is down; that
-// change is left to the key's release, so one keystroke triggers once. Should the focus
-// leave the field before the release, the change triggers there and then.
+// change is left to the key's release, so one keystroke triggers once. So is an edit made
+// with the mouse while a key (Shift, say) is held in the field. Should the focus leave the
+// field before the release, the change triggers there and then.
 
 #include <QObject>
 
