@@ -14,6 +14,7 @@ packages=(
     lintian                         # the package check
     appstream appstream-compose     # the software-centre entry's validation and catalogue
     xvfb xauth xdotool imagemagick  # the end-to-end test and screenshots on a real X server
+    xclip                           # the PRIMARY selection a middle click pastes, in that test
     dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0  # the screen-reader test
     orca                            # the screen reader itself, for the check with Orca
 )

@@ -2,12 +2,12 @@
 
 #include "core/number_text.h"
 #include "gui/accessibility.h"
+#include "gui/edit_trigger.h"
 #include "gui/result_announcer.h"
 #include "gui/result_label.h"
 #include "gui/screen_fit.h"
 #include "gui/widget_style.h"
 
-#include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -112,22 +112,15 @@ InflationWindow::InflationWindow(QWidget* main_window)
     grid->setRowStretch(6, 1);
     announcer_ = new ResultAnnouncer(this);
 
-    precio_actual_->installEventFilter(this);
-    precio_anterior_->installEventFilter(this);
+    auto* edits = new EditTrigger(this);
+    edits->watch(precio_actual_);
+    edits->watch(precio_anterior_);
+    connect(edits, &EditTrigger::triggered, this, &InflationWindow::inflation);
 
     // Tab walks the two prices, then the results, which can be selected and copied.
     set_tab_order({precio_actual_, precio_anterior_, markup_, result_});
     // Typing right after the window opens goes into the current price.
     precio_actual_->setFocus();
-}
-
-bool InflationWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    // Installed on the two price fields only; any released key, arrows and Shift
-    // included, recomputes. The field still handles the event itself.
-    if (event->type() == QEvent::KeyRelease)
-        inflation();
-    return QWidget::eventFilter(watched, event);
 }
 
 void InflationWindow::inflation()

@@ -7,7 +7,6 @@
 
 #include <optional>
 
-class QEvent;
 class QLineEdit;
 
 namespace tarvello {
@@ -27,15 +26,13 @@ struct Inflation {
 std::optional<Inflation> compute_inflation(double actual, double anterior);
 
 // A top-level window over the main window that closes with it and frees itself when
-// closed. Every release of a key in either price field recomputes its own result.
+// closed. Every release of a key in either price field, and every other change the user
+// makes to one's text, recomputes its own result.
 class InflationWindow : public QWidget {
     Q_OBJECT
 
 public:
     explicit InflationWindow(QWidget* main_window);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Reads both fields and shows the change, or marks the result as unreadable.

@@ -3,6 +3,7 @@
 #include "core/number_text.h"
 #include "core/pricing.h"
 #include "gui/accessibility.h"
+#include "gui/edit_trigger.h"
 #include "gui/inflacion.h"
 #include "gui/result_announcer.h"
 #include "gui/result_label.h"
@@ -10,7 +11,6 @@
 #include "gui/widget_style.h"
 #include "settings/settings.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,8 +82,10 @@ MainWindow::MainWindow(std::unique_ptr<SettingsWriter> writer)
     grid->setRowStretch(7, 1);  // extra height goes below the results
     announcer = new ResultAnnouncer(this);
 
+    auto* edits = new EditTrigger(this);
     for (QLineEdit* field : {costo_unitario, comision, iva, descuento})
-        field->installEventFilter(this);
+        edits->watch(field);
+    connect(edits, &EditTrigger::triggered, this, &MainWindow::calc);
 
     // The user starts with the cost; Tab then walks the fields before the header button,
     // and then the results in reading order, so a keyboard user can reach and copy them.
@@ -176,14 +178,6 @@ QWidget* MainWindow::make_first_results_row()
     place(grid, ganancia, 0, 1, Qt::AlignLeft, {15, 0, 15, 0});
     place(grid, subtotal, 0, 2, Qt::AlignLeft);
     return frame_total;
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    // Every key counts, arrows and Shift included; the filter only watches the four fields.
-    if (event->type() == QEvent::KeyRelease)
-        calc();
-    return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::calc()

@@ -3,10 +3,11 @@
 // The main window. Its constructor builds the window from the top down: the black header
 // with the button that opens inflation windows, the four entry fields, the prefill of the
 // three percentages from the settings file, and the result labels. Every key release in an
-// entry field runs calc(), which reads the fields through the price calculation, writes the
-// seven labels and, after a complete update, hands the percentages to the settings writer,
-// which saves them on its own thread, and the price and the earning to the announcer, which
-// speaks them to a screen reader once typing pauses.
+// entry field, and every other change the user makes to a field's text (EditTrigger), runs
+// calc(), which reads the fields through the price calculation, writes the seven labels
+// and, after a complete update, hands the percentages to the settings writer, which saves
+// them on its own thread, and the price and the earning to the announcer, which speaks
+// them to a screen reader once typing pauses.
 
 #include "settings/settings_writer.h"
 
@@ -14,7 +15,6 @@
 
 #include <memory>
 
-class QEvent;
 class QGridLayout;
 class QLineEdit;
 class QPushButton;
@@ -32,9 +32,6 @@ class MainWindow : public QWidget {
 public:
     // The writer saves every complete update; the window's end waits for its last save.
     explicit MainWindow(std::unique_ptr<SettingsWriter> writer = std::make_unique<SettingsWriter>());
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* make_header();

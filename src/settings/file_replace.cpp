@@ -111,6 +111,11 @@ void replace_file_contents(const QString& path, QByteArrayView contents)
     // A directory can be neither replaced nor written into.
     if (exists && S_ISDIR(old.st_mode))
         throw FileReplaceError{replace_step::open_new, EISDIR};
+    // A file its mode keeps this user from writing stays as it is, even where the folder
+    // would let a new file take its place. Root may write it, as any program may.
+    if (exists && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0
+        && errno == EACCES)
+        throw FileReplaceError{replace_step::write_protected, EACCES};
     if (exists && !S_ISREG(old.st_mode))
         return write_in_place(target, contents, old);
     try {

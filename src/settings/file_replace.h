@@ -12,6 +12,8 @@ namespace tarvello {
 
 // Writes contents as the whole file at path, following symbolic links to the file they
 // name (and creating it when the last link dangles); the links stay as they are.
+// - A file that this user may not write by its mode (or ACL) is left as it is: the call
+//   fails at replace_step::write_protected with EACCES. Root is not bound by the mode.
 // - Normally the contents go to an unnamed file in the target's directory (a named one,
 //   "<name>.tarvello-XXXXXX", where the file system has no unnamed files), synced, given
 //   the old file's permissions, linked in and renamed over the target, then the directory

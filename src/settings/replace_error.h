@@ -10,6 +10,7 @@ namespace tarvello {
 // The steps of replace_file_contents that can fail, as FileReplaceError names them.
 namespace replace_step {
 inline constexpr QLatin1StringView look_up{"cannot look up the file"};
+inline constexpr QLatin1StringView write_protected{"the file is write-protected"};
 // Replacing the file.
 inline constexpr QLatin1StringView open_new{"cannot open a new file"};
 inline constexpr QLatin1StringView write_new{"cannot write the new contents"};

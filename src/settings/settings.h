@@ -3,7 +3,8 @@
 // The settings file: the three percentages of the main window, kept between runs in a
 // small JSON file. Reading never throws, so a damaged file cannot stop start-up, and keeps
 // every value the file holds; saving replaces the file only when the new one is complete,
-// except where the system allows no more than a rewrite in place.
+// except where the system allows no more than a rewrite in place, and never touches a file
+// the user may not write.
 
 #include <QByteArray>
 #include <QLatin1StringView>
@@ -75,7 +76,8 @@ public:
 // Writes the values as replace_file_contents does: normally to a new file renamed over
 // path once complete, so a crash or a failed save leaves the previous file whole; in place
 // where only that is allowed, and always into a device or FIFO. When path is a symbolic
-// link, the file it points to is written and the link kept. Reentrant.
+// link, the file it points to is written and the link kept. A file the user may not write
+// (a data.json made read-only) is refused, though its folder be writable. Reentrant.
 // Throws SettingsWriteError when the file cannot be saved.
 void save_settings(const Percentages& values, const QString& path = settings_file_name);
 

@@ -236,7 +236,7 @@ TEST_F(SettingsSave, FolderThatRefusesNewFilesGetsTheFileRewrittenInPlace)
     };
     const Row rows[] = {
         {"writable file", 0666, nullptr},
-        {"read-only file", 0444, "cannot open the file"},
+        {"read-only file", 0444, "the file is write-protected"},
         {"no file", std::nullopt, "cannot open a new file"},
         {"writable file, full disk", 0666, "cannot write into the file", true},
     };
@@ -266,6 +266,68 @@ TEST_F(SettingsSave, FolderThatRefusesNewFilesGetsTheFileRewrittenInPlace)
         EXPECT_EQ(read_file(settings_file_name), settings_file_text(saved_values));
         EXPECT_EQ(entries(), QStringList{QStringLiteral("data.json")});
     }
+}
+
+// A data.json made read-only in the user's own folder, or the file a link names: the
+// folder would take a new file in its place, but no save replaces or rewrites it, the
+// first or any later one.
+TEST_F(SettingsSave, WriteProtectedFileIsNeverReplaced)
+{
+    struct Row {
+        const char* name;
+        QString protected_file;  // data.json, or the file data.json links to
+    };
+    const Row rows[] = {
+        {"file", QStringLiteral("data.json")},
+        {"file a link names", QStringLiteral("kept/precios.json")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        clear();
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral("kept")));
+        write_file(row.protected_file, old_contents);
+        if (row.protected_file != settings_file_name) {
+            ASSERT_TRUE(QFile::link(row.protected_file, settings_file_name));
+        }
+        const QByteArray protected_path = QFile::encodeName(row.protected_file);
+        ASSERT_EQ(::chmod(protected_path.constData(), 0444), 0);
+        // The user owns the file and both folders; as root, the user is nobody.
+        if (::geteuid() == 0) {
+            for (const QByteArray& owned : {protected_path, QByteArray("kept"),
+                                            QFile::encodeName(directory.path())}) {
+                ASSERT_EQ(::chown(owned.constData(), nobody, nobody), 0) << owned.constData();
+            }
+        }
+        const struct stat before = status_of(row.protected_file);
+        const QDir kept(QStringLiteral("kept"));
+        const QStringList kept_before = kept.entryList(QDir::AllEntries | QDir::Hidden
+                                                       | QDir::NoDotAndDotDot);
+
+        for (const char* save : {"first save", "next save"}) {
+            SCOPED_TRACE(save);
+            expect_save_fails("the file is write-protected", save_unprivileged);
+            const struct stat after = status_of(row.protected_file);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(read_file(row.protected_file), old_contents);
+            EXPECT_EQ(kept.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      kept_before);
+        }
+    }
+}
+
+// Root may write any file, so the mode of data.json does not stop its save.
+TEST_F(SettingsSave, RootSavesOverAReadOnlyFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "runs as root";
+    write_file(settings_file_name, old_contents);
+    ASSERT_EQ(::chmod("data.json", 0444), 0);
+
+    EXPECT_NO_THROW(save_settings(saved_values));
+    EXPECT_EQ(read_file(settings_file_name), settings_file_text(saved_values));
+    EXPECT_EQ(status_of(settings_file_name).st_mode & 07777, 0444U);
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("data.json")});
 }
 
 // In a sticky folder such as /tmp, only the owner may rename over a file; another user who
