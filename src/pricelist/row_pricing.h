@@ -1,0 +1,60 @@
+#pragma once
+
+// Pricing one record of a list with exactly the calculation behind the main window: the
+// cells are read as the fields are (parse_number's grammar, round2), the same gates are
+// tested in the same order, and compute_price does the steps. An empty percentage cell, or
+// a list without that column, takes the caller's default.
+
+#include "core/pricing.h"
+#include "pricelist/list_layout.h"
+#include "pricelist/record.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tarvello::pricelist {
+
+// The percentages used where a row has none of its own (data.json, the window's fields or
+// a command-line option); each goes through round2 like a field. Nothing: not given.
+struct DefaultPercentages {
+    std::optional<double> comision, iva, descuento;
+};
+
+// Throws PriceListError when a percentage column is missing and its default was not given
+// ("falta la comisión: la lista no tiene columna de comisión y no se dio una por defecto")
+// or a given default fails the window's gates ("la comisión por defecto 120 está fuera de 0 a 99").
+void check_defaults(const ListLayout& layout, const DefaultPercentages& defaults);
+
+// Why a row was not priced. message() is the text shown after "FILE:LINE: ", the same in
+// the command line and the window:
+//   columna "coste": no se puede leer "12,5,0"
+//   columna "coste": "12.5" lleva punto decimal y la columna, coma
+//   columna "coste": está vacía
+//   columna "iva": está vacía y no se dio un IVA por defecto
+//   columna "coste": "0" no es mayor que cero
+//   columna "comisión": "120" está fuera de 0 a 99
+//   columna "iva": "-5" es negativo
+//   comillas sin cerrar al final del archivo
+//   tiene 9 campos y la cabecera 6
+struct RowError {
+    std::uint64_t line = 0;  // 1-based physical line where the record starts
+    std::string column;      // the header of the column at fault; empty for the whole row
+    std::string reason;
+    std::string message() const;
+};
+
+struct PricedRow {
+    enum class Status { priced, not_priced, blank };
+    Status status = Status::blank;  // blank: every field empty; written back, not an error
+    PriceInputs inputs{};           // the rounded values used, when priced
+    PriceFigures figures{};         // when priced
+    RowError error;                 // when not_priced
+};
+
+// Prices one record. Needs check_defaults to have passed for these defaults; never throws
+// for anything in the record.
+PricedRow price_record(const Record& record, const ListLayout& layout,
+                       const DefaultPercentages& defaults);
+
+} // namespace tarvello::pricelist
