@@ -77,25 +77,47 @@ std::optional<std::string> spool_standard_input(std::ifstream& stream)
     return std::nullopt;
 }
 
-}  // namespace
+// A NUL byte in the first block: an image, an archive, a spreadsheet's own format, which
+// would otherwise be read as a list of strange columns.
+bool looks_binary(std::ifstream& stream)
+{
+    std::array<char, 4096> start;
+    stream.read(start.data(), start.size());
+    const bool binary = std::memchr(start.data(), '\0', static_cast<size_t>(stream.gcount())) != nullptr;
+    stream.clear();
+    stream.seekg(0);
+    return binary;
+}
 
-std::optional<std::string> open_list_input(const std::string& path, ListInput& input)
+std::optional<std::string> open_list_input_stream(const std::string& path, ListInput& input)
 {
     if (path == "-") {
         input.display_name = standard_input_name;
         if (auto problem = spool_standard_input(input.stream))
-            return input.display_name + ": " + *problem;
+            return *problem;
         return std::nullopt;
     }
     input.display_name = path;
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0)
-        return path + ": " + reason_for(errno);
+        return reason_for(errno);
     if (S_ISDIR(status.st_mode))
-        return path + ": " + reason_for(EISDIR);
+        return reason_for(EISDIR);
     input.stream.open(path, std::ios::binary);
     if (!input.stream.is_open())
-        return path + ": " + reason_for(errno);
+        return reason_for(errno);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> open_list_input(const std::string& path, ListInput& input)
+{
+    std::optional<std::string> problem = open_list_input_stream(path, input);
+    if (!problem && looks_binary(input.stream))
+        problem = "no es un fichero de texto (CSV)";
+    if (problem)
+        return input.display_name + ": " + *problem;
     return std::nullopt;
 }
 
