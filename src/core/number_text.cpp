@@ -164,21 +164,17 @@ std::optional<double> read_number(std::string_view text)
 }
 
 // The exact value rounded to two decimals, an exact tie to the even digit, as "-1234.57";
-// "-" whenever the sign bit is set. Finite values only.
-std::string fixed2_text(double value)
+// "-" whenever the sign bit is set. Finite values only; returns the end.
+char* write_finite_fixed2(char* out, double value)
 {
-    // Enough for the 309 integer digits of the largest double.
-    std::array<char, 320> buffer;
-    const std::to_chars_result result = std::to_chars(
-        buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 2);
-    return std::string(buffer.data(), result.ptr);
+    return std::to_chars(out, out + number_chars_capacity, value, std::chars_format::fixed, 2).ptr;
 }
 
-QString non_finite_text(double value)
+// "inf", "-inf" or "nan"; returns the end.
+char* write_non_finite(char* out, double value)
 {
-    if (std::isnan(value))
-        return QStringLiteral("nan");
-    return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
+    const std::string_view text = std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
+    return std::copy(text.begin(), text.end(), out);
 }
 
 // A finite value's shortest round-trip digits as d.ddd × 10^exponent.
@@ -207,54 +203,8 @@ ShortestDigits shortest_digits(double value)
     return result;
 }
 
-} // namespace
-
-double parse_number(QStringView text)
-{
-    const std::string ascii = to_ascii(text);
-    const std::optional<double> value = read_number(trimmed(ascii));
-    if (!value)
-        throw InvalidNumber("not a number: \"" + text.toString().toStdString() + '"');
-    return *value;
-}
-
-double round2(double value)
-{
-    if (!std::isfinite(value))
-        return value;
-    const std::string text = fixed2_text(value);
-    double rounded = 0.0; // reading back our own text cannot fail
-    std::from_chars(text.data(), text.data() + text.size(), rounded);
-    return rounded;
-}
-
-QString format_fixed2(double value)
-{
-    if (!std::isfinite(value))
-        return non_finite_text(value);
-    const std::string fixed = fixed2_text(value);
-    std::string_view text = fixed;
-    QString result;
-    if (consume(text, '-'))
-        result += u'-';
-    const std::size_t integer_digits = text.size() - 3; // before ".dd"
-    for (std::size_t i = 0; i < integer_digits; ++i) {
-        if (i > 0 && (integer_digits - i) % 3 == 0)
-            result += u',';
-        result += QLatin1Char(text[i]);
-    }
-    result += QLatin1StringView(text.data() + integer_digits, text.data() + text.size());
-    return result;
-}
-
-QString format_shortest(double value)
-{
-    if (!std::isfinite(value))
-        return non_finite_text(value);
-    return format_shortest_finite(value, 1e16, 2);
-}
-
-QString format_shortest_finite(double value, double positional_limit, int min_exponent_digits)
+// format_shortest_finite's text as ASCII.
+std::string shortest_text(double value, double positional_limit, int min_exponent_digits)
 {
     Q_ASSERT(std::isfinite(value));
     const auto [negative, digits, exponent] = shortest_digits(value);
@@ -279,7 +229,103 @@ QString format_shortest_finite(double value, double positional_limit, int min_ex
             std::max(0, min_exponent_digits - static_cast<int>(exponent_text.size())));
         text += (exponent < 0 ? "e-" : "e+") + std::string(padding, '0') + exponent_text;
     }
-    return QString::fromLatin1(text);
+    return text;
+}
+
+bool is_ascii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The ASCII white space that to_ascii makes a space: tab, line feed, vertical tab, form
+// feed and carriage return.
+bool is_ascii_space(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+} // namespace
+
+double parse_number(QStringView text)
+{
+    const std::string ascii = to_ascii(text);
+    const std::optional<double> value = read_number(trimmed(ascii));
+    if (!value)
+        throw InvalidNumber("not a number: \"" + text.toString().toStdString() + '"');
+    return *value;
+}
+
+double parse_number_utf8(std::string_view text)
+{
+    if (!is_ascii(text))
+        return parse_number(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    std::optional<double> value;
+    if (std::any_of(text.begin(), text.end(), [](char c) { return c != ' ' && is_ascii_space(c); })) {
+        std::string spaced(text);
+        std::replace_if(spaced.begin(), spaced.end(), is_ascii_space, ' ');
+        value = read_number(trimmed(spaced));
+    } else {
+        value = read_number(trimmed(text));
+    }
+    if (!value)
+        throw InvalidNumber("not a number: \"" + std::string(text) + '"');
+    return *value;
+}
+
+double round2(double value)
+{
+    if (!std::isfinite(value))
+        return value;
+    std::array<char, number_chars_capacity> text;
+    const char* end = write_finite_fixed2(text.data(), value);
+    double rounded = 0.0; // reading back our own text cannot fail
+    std::from_chars(text.data(), end, rounded);
+    return rounded;
+}
+
+char* write_fixed2(char* out, double value)
+{
+    return std::isfinite(value) ? write_finite_fixed2(out, value) : write_non_finite(out, value);
+}
+
+char* write_shortest(char* out, double value)
+{
+    if (!std::isfinite(value))
+        return write_non_finite(out, value);
+    const std::string text = shortest_text(value, 1e16, 2);
+    return std::copy(text.begin(), text.end(), out);
+}
+
+QString format_fixed2(double value)
+{
+    std::array<char, number_chars_capacity> buffer;
+    std::string_view text(buffer.data(), write_fixed2(buffer.data(), value));
+    if (!std::isfinite(value))
+        return QString::fromLatin1(text);
+    QString result;
+    if (consume(text, '-'))
+        result += u'-';
+    const std::size_t integer_digits = text.size() - 3; // before ".dd"
+    for (std::size_t i = 0; i < integer_digits; ++i) {
+        if (i > 0 && (integer_digits - i) % 3 == 0)
+            result += u',';
+        result += QLatin1Char(text[i]);
+    }
+    result += QLatin1StringView(text.data() + integer_digits, text.data() + text.size());
+    return result;
+}
+
+QString format_shortest(double value)
+{
+    std::array<char, number_chars_capacity> buffer;
+    return QString::fromLatin1(
+        std::string_view(buffer.data(), write_shortest(buffer.data(), value)));
+}
+
+QString format_shortest_finite(double value, double positional_limit, int min_exponent_digits)
+{
+    return QString::fromLatin1(shortest_text(value, positional_limit, min_exponent_digits));
 }
 
 } // namespace tarvello

@@ -18,6 +18,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvello::pricelist {
 
@@ -56,13 +57,16 @@ public:
     char decimal_mark() const { return decimal_mark_; }
 
 private:
+    // Appends one field, quoted when it must be, to the line being built.
     void write_field(std::string_view field);
+    void end_line();
 
     std::ostream& out_;
     std::size_t width_;
     char delimiter_;
     char decimal_mark_;
     bool byte_order_mark_;
+    std::vector<std::string> headers_;
     std::string line_;  // the line being built, written in one piece
 };
 

@@ -1,0 +1,45 @@
+#include "pricelist/price_list_error.h"
+
+#include "core/number_text.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace tarvello::pricelist {
+
+namespace {
+
+// A reading as the message shows it: two decimals and a decimal comma, "1000,00".
+std::string shown(double value)
+{
+    std::array<char, number_chars_capacity> buffer;
+    std::string text(buffer.data(), write_fixed2(buffer.data(), value));
+    std::replace(text.begin(), text.end(), '.', ',');
+    return text;
+}
+
+std::string ambiguity_message(const std::vector<AmbiguousColumn>& columns)
+{
+    std::string message;
+    for (const AmbiguousColumn& column : columns) {
+        message += message.empty() ? "" : "; ";
+        message += "columna \"" + column.name + "\": no se sabe si el separador decimal es la coma o el punto (";
+        for (std::size_t i = 0; i < column.first.size(); ++i) {
+            const TwoReadings& value = column.first[i];
+            message += (i == 0 ? "\"" : ", \"") + value.text + "\" es " + shown(value.as_comma)
+                       + " o " + shown(value.as_point);
+        }
+        message += ')';
+    }
+    return message + "; indique el separador decimal";
+}
+
+} // namespace
+
+AmbiguousDecimals::AmbiguousDecimals(std::vector<AmbiguousColumn> columns)
+    : PriceListError(ambiguity_message(columns)), columns_(std::move(columns))
+{
+}
+
+} // namespace tarvello::pricelist
