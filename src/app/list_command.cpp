@@ -37,7 +37,7 @@ std::string whole_list_problem(const pricelist::PriceListError& error, const Lis
 {
     std::string line = error.what();
     if (dynamic_cast<const pricelist::AmbiguousDecimals*>(&error) != nullptr)
-        line += "; use --decimal coma o --decimal punto";
+        line += " con --decimal coma o --decimal punto";
     else if (!(defaults.comision && defaults.iva && defaults.descuento)
              && !defaults.settings_problem.empty())
         line += " (" + defaults.settings_problem + ")";

@@ -176,7 +176,7 @@ def check_output(fods, window_labels):
 
 
 def main():
-    soffice, tarvello, window_labels, work = sys.argv[1:5]
+    soffice, tarvello, window_labels, work = (os.path.abspath(arg) for arg in sys.argv[1:5])
     fixtures = Path(sys.argv[5]) if len(sys.argv) > 5 else None
     work = Path(work).resolve()
     shutil.rmtree(work, ignore_errors=True)

@@ -161,7 +161,7 @@ TEST_F(ListCommand, ExitStatusOutputAndErrors)
         // The ambiguous-decimals stop shows both readings; --decimal settles it.
         {"ambiguous decimals", {{"d.csv", "coste\n1.000\n2.500\n"}},
          with_percentages({"--lista", "d.csv"}), 2, {},
-         {"tarvello: d.csv: columna \"coste\": no se sabe si \"1.000\" es 1000 o 1"}},
+         {"tarvello: d.csv: columna \"coste\": no se sabe si el separador decimal es la coma o el punto (\"1.000\" es 1000,00 o 1,00, \"2.500\" es 2500,00 o 2,50); indique el separador decimal con --decimal coma o --decimal punto"}},
         {"decimal comma chosen", {{"d.csv", "coste\n1.000\n"}},
          with_percentages({"--lista", "d.csv", "--decimal", "coma"}), 0,
          spreadsheet("coste" + result_headers + "\n1.000;0,00;428,57;1428,57;30,0;72,86;21,00;1728,57\n"),
@@ -289,21 +289,31 @@ TEST_F(ListCommand, OutputFileIsReplacedWholeAndNeverTheList)
 }
 
 // Lists as LibreOffice Calc saves them in a Spanish locale (tests/app/lista/, written by
-// calc_check.py): ";" with decimal comma, and "," with the decimals quoted.
+// calc_check.py): ";" with decimal comma, and "," with the decimals quoted, which the
+// results must be too.
 TEST_F(ListCommand, PricesCalcExports)
 {
-    for (const char* name : {"calc-es-punto-y-coma.csv", "calc-es-coma.csv"}) {
-        SCOPED_TRACE(name);
-        QFile fixture(QStringLiteral(TARVELLO_LIST_FIXTURES "/") + QString::fromLatin1(name));
+    const struct {
+        const char* name;
+        QByteArray lamp_row;  // "Lámpara de pie — latón", cost 1234,56 with its own VAT of 10
+    } cases[] = {
+        {"calc-es-punto-y-coma.csv",
+         "LAM-003;Lámpara de pie — latón;1234,56;10;0,00;529,10;1763,66;30,0;57,14;10,00;1940,02\r"},
+        {"calc-es-coma.csv",
+         "LAM-003,Lámpara de pie — latón,\"1234,56\",10,\"0,00\",\"529,10\",\"1763,66\",\"30,0\","
+         "\"57,14\",\"10,00\",\"1940,02\"\r"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        QFile fixture(QStringLiteral(TARVELLO_LIST_FIXTURES "/") + QString::fromLatin1(row.name));
         ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
         const QByteArray list = fixture.readAll();
         const Outcome outcome = run(with_percentages({"--lista", "-"}), list);
         EXPECT_EQ(outcome.exit_code, 0);
         expect_errors(outcome, Texts{});
         const QList<QByteArray> lines = outcome.standard_output.split('\n');
-        EXPECT_EQ(lines.size(), list.count('\n') + 1);
-        // "Lámpara de pie — latón", cost 1234,56 with its own VAT of 10.
-        EXPECT_TRUE(outcome.standard_output.contains("1763,66")) << outcome.standard_output.toStdString();
+        ASSERT_EQ(lines.size(), list.count('\n') + 1);
+        EXPECT_EQ(lines[3].toStdString(), row.lamp_row.toStdString());
     }
 }
 
