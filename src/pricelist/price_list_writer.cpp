@@ -92,10 +92,12 @@ void PriceListWriter::write_row(const Record& record, const PricedRow& row)
         for (std::size_t i = 0; i < result_headers.size(); ++i)
             line_ += delimiter_;
     } else {
-        for_each_result(row, decimal_mark_, [this]() -> std::string& {
+        // Each cell is built apart: with a decimal comma in a ","-delimited list it needs quotes.
+        std::array<std::string, 7> cells = result_cells(row, decimal_mark_);
+        for (const std::string& cell : cells) {
             line_ += delimiter_;
-            return line_;
-        });
+            write_field(cell);
+        }
     }
     end_line();
 }
