@@ -220,7 +220,7 @@ TEST_F(ListCommand, DefaultsFromOptionsThenDataJson)
         {"all from options", {}, percentages, 0, "A;100" + priced_100},
         {"no data.json", {}, {"--comision=30", "--descuento=0"}, 2, "data.json no existe"},
         {"unreadable in data.json", R"({"comision": 30, "iva": "21,5", "descuento": 0})", {}, 2,
-         "el IVA"},
+         "(data.json: \"iva\" no se puede leer \"21,5\")"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
