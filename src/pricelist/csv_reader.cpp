@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 namespace tarvello::pricelist {
 
@@ -188,22 +189,29 @@ char sep_line_delimiter(std::string_view text)
     return text[4];
 }
 
-// Same field count on every complete non-blank record of the sample: that count, else 0.
-std::size_t consistent_field_count(std::string_view sample, bool sample_is_whole, char delimiter)
+// How well a delimiter fits the sample: the header's field count (1 when it does not split
+// the header) and how many complete non-blank records, the header included, have that count.
+struct DelimiterFit {
+    std::size_t fields = 0;
+    std::size_t agreeing = 0;
+    std::size_t records = 0;
+};
+
+DelimiterFit delimiter_fit(std::string_view sample, bool sample_is_whole, char delimiter)
 {
-    std::size_t pos = 0, count = 0;
+    DelimiterFit fit;
+    std::size_t pos = 0;
     Record record;
     std::uint64_t lines = 0;
-    for (std::size_t n = 0; n < sniff_records; ++n) {
-        if (parse_record(sample, pos, delimiter, sample_is_whole, record, lines) != ParseStatus::record)
-            break;
+    while (fit.records < sniff_records
+           && parse_record(sample, pos, delimiter, sample_is_whole, record, lines) == ParseStatus::record) {
         if (record.blank())
             continue;
-        if (count != 0 && record.size() != count)
-            return 0;
-        count = record.size();
+        if (fit.records++ == 0)
+            fit.fields = record.size();
+        fit.agreeing += record.size() == fit.fields ? 1u : 0u;
     }
-    return count;
+    return fit;
 }
 
 } // namespace
@@ -237,15 +245,17 @@ CsvDialect sniff_csv(std::istream& in, char forced_delimiter)
     if (forced_delimiter != 0 || dialect.sep_line)
         return dialect;
 
-    std::size_t best = 0;
+    // A row or two with a wrong field count are row errors later, not a reason to split
+    // every line differently.
+    std::optional<DelimiterFit> best;
     for (const char candidate : {';', '\t', ','}) {
-        const std::size_t count = consistent_field_count(text, whole, candidate);
-        if (count > best) {
-            best = count;
+        const DelimiterFit fit = delimiter_fit(text, whole, candidate);
+        if (fit.fields > 1 && (!best || fit.agreeing > best->agreeing)) {
+            best = fit;
             dialect.delimiter = candidate;
         }
     }
-    if (best == 0 && !text.empty())
+    if (best && best->agreeing * 2 <= best->records)
         throw PriceListError("no se reconoce el separador de campos: con \";\", tabulador o \",\" "
                              "las líneas no tienen el mismo número de campos");
     return dialect;

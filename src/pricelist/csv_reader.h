@@ -58,10 +58,11 @@ public:
 };
 
 // Looks at the start of the stream (it is put back where it was): the byte-order mark, a
-// "sep=X" line, UTF-8 or Windows-1252 as far as the sample shows, and the delimiter: of
-// ";", "\t" and ",", the one giving the same field count (quote-aware) on every sampled
-// line, most fields winning and ";" before "\t" before "," on a tie. `forced` (0 for none)
-// sets the delimiter. Throws PriceListError when no delimiter fits.
+// "sep=X" line, UTF-8 or Windows-1252 as far as the sample shows, and the delimiter. Of
+// ";", "\t" and ",", quote-aware, the one that splits the header line and gives its field
+// count to the most sampled lines wins (";" before "\t" before "," on a tie); a header that
+// none splits makes a one-column list. `forced_delimiter` (0 for none) sets the delimiter.
+// Throws PriceListError when even the best delimiter fits no more than half of the lines.
 CsvDialect sniff_csv(std::istream& in, char forced_delimiter);
 
 } // namespace tarvello::pricelist
