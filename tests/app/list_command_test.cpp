@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -85,6 +88,8 @@ protected:
             environment.remove(QString::fromLatin1(name));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(directory.path());
+        if (child_setup)
+            process.setChildProcessModifier(child_setup);
         process.start(QStringLiteral(TARVELLO_PROGRAM), strings(arguments));
         EXPECT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
         process.write(standard_input);
@@ -96,6 +101,7 @@ protected:
     }
 
     QTemporaryDir directory;
+    std::function<void()> child_setup;  // run in the child before the program starts
 };
 
 // One line on standard error per expected text, each holding its text.
@@ -173,9 +179,12 @@ TEST_F(ListCommand, ExitStatusOutputAndErrors)
          with_percentages({"--lista", "foto.png"}), 2, {}, {"tarvello: foto.png: no es un fichero de texto"}},
         {"no cost column", {{"p.csv", "ref;pvp;iva\nA;120;21\n"}},
          with_percentages({"--lista", "p.csv"}), 2, {},
-         {"tarvello: p.csv: no hay columna de coste"}},
+         {"tarvello: p.csv: no hay columna de coste (coste, costo, precio de compra…); "
+          "columnas: \"ref\", \"pvp\", \"iva\""}},
         {"empty list", {{"p.csv", ""}}, with_percentages({"--lista", "p.csv"}), 2, {},
          {"tarvello: p.csv: "}},
+        {"output into a folder", {{"p.csv", two_products}},
+         with_percentages({"--lista", "p.csv", "-o", "."}), 2, {}, {"tarvello: .: "}},
         {"no value", {}, {"--lista"}, 2, {}, {"tarvello: option '--lista' needs a value"}},
         {"unreadable percentage", {}, {"--lista", "p.csv", "--iva", "21,5"}, 2, {},
          {"option '--iva': '21,5' is not a number"}},
@@ -286,6 +295,27 @@ TEST_F(ListCommand, OutputFileIsReplacedWholeAndNeverTheList)
     const Outcome from_input = run(with_percentages({"--lista", "-", "-o", "fresh.csv"}), two_products);
     EXPECT_EQ(from_input.exit_code, 0);
     EXPECT_EQ(read("fresh.csv"), expected);
+}
+
+// A full disk while the priced list is written: one line naming the file and the reason,
+// and the old file as it was. A file size limit makes the fault real; SIGXFSZ ignored
+// turns it into the EFBIG a write then meets.
+TEST_F(ListCommand, FullDiskKeepsTheOldOutput)
+{
+    QByteArray long_list = "referencia;coste\n";
+    for (int row = 0; row < 1000; ++row)
+        long_list += "REF-" + QByteArray::number(row) + ";12,5\n";
+    write({{"p.csv", long_list}, {"old.csv", "old contents\n"}});
+    child_setup = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16'384, 16'384};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    const Outcome outcome = run(with_percentages({"--lista", "p.csv", "-o", "old.csv"}));
+    EXPECT_EQ(outcome.exit_code, 2);
+    expect_errors(outcome, {"tarvello: old.csv: cannot write the new contents: File too large"});
+    EXPECT_EQ(read("old.csv"), "old contents\n");
+    EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files).size(), 2) << "a temporary file was left";
 }
 
 // Lists as LibreOffice Calc saves them in a Spanish locale (tests/app/lista/, written by
