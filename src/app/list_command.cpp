@@ -83,6 +83,7 @@ public:
         return out.finish();
     }
 
+    // Ends the report; the exit status of a run that wrote its output.
     int finish()
     {
         report_.finish();
@@ -116,21 +117,24 @@ int run_price_list(const ListOptions& options)
     const ListDefaults defaults = read_list_defaults(options);
     const pricelist::PriceListOptions engine = engine_options(options, defaults);
     ListRun run(input, engine);
+    std::string problem;
     try {
         if (!options.output) {
             if (!run.write_to(STDOUT_FILENO))
-                return fail("salida estándar: " + std::string(std::strerror(errno)));
+                problem = "salida estándar: " + std::string(std::strerror(errno));
         } else {
             replace_file_contents(QString::fromStdString(*options.output),
                                   [&run](int fd) { return run.write_to(fd); });
         }
     } catch (const pricelist::PriceListError& error) {
-        return fail(input.display_name + ": " + whole_list_problem(error, defaults));
+        problem = input.display_name + ": " + whole_list_problem(error, defaults);
     } catch (const FileReplaceError& error) {
-        return fail(*options.output + ": " + error.step.toString().toStdString() + ": "
-                    + std::strerror(error.error));
+        problem = *options.output + ": " + error.step.toString().toStdString() + ": "
+                  + std::strerror(error.error);
     }
-    return run.finish();
+    // The report ends first, so a failure's line never lands on the progress line.
+    const int status = run.finish();
+    return problem.empty() ? status : fail(problem);
 }
 
 }  // namespace tarvello
