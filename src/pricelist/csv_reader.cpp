@@ -179,10 +179,16 @@ ParseStatus parse_record(std::string_view text, std::size_t& pos, char delimiter
     }
 }
 
+// The delimiters a list may have: what spreadsheets write, nothing that quotes or ends a line.
+bool allowed_delimiter(char c)
+{
+    return c == ';' || c == ',' || c == '\t' || c == '|';
+}
+
 // A first line "sep=X" followed by a line end or the end of the text: X, else 0.
 char sep_line_delimiter(std::string_view text)
 {
-    if (text.size() < 5 || text.substr(0, 4) != "sep=")
+    if (text.size() < 5 || text.substr(0, 4) != "sep=" || !allowed_delimiter(text[4]))
         return 0;
     if (text.size() > 5 && text[5] != '\r' && text[5] != '\n')
         return 0;
@@ -240,6 +246,8 @@ CsvDialect sniff_csv(std::istream& in, char forced_delimiter)
         dialect.sep_line = true;
         dialect.delimiter = sep;
     }
+    if (forced_delimiter != 0 && !allowed_delimiter(forced_delimiter))
+        throw PriceListError("separador de campos no admitido (use \";\", \",\", tabulador o \"|\")");
     if (forced_delimiter != 0)
         dialect.delimiter = forced_delimiter;
     if (forced_delimiter != 0 || dialect.sep_line)

@@ -61,8 +61,9 @@ public:
 // "sep=X" line, UTF-8 or Windows-1252 as far as the sample shows, and the delimiter. Of
 // ";", "\t" and ",", quote-aware, the one that splits the header line and gives its field
 // count to the most sampled lines wins (";" before "\t" before "," on a tie); a header that
-// none splits makes a one-column list. `forced_delimiter` (0 for none) sets the delimiter.
-// Throws PriceListError when even the best delimiter fits no more than half of the lines.
+// none splits makes a one-column list. A "sep=" line may name ";", ",", tab or "|", and so
+// may `forced_delimiter` (0 for none), which wins. Throws PriceListError for another forced
+// delimiter or when even the best delimiter fits no more than half of the lines.
 CsvDialect sniff_csv(std::istream& in, char forced_delimiter);
 
 } // namespace tarvello::pricelist

@@ -54,32 +54,27 @@ std::string gate_reason(PriceGate gate, const std::string& value)
     return {};
 }
 
-std::string quoted(std::string_view text)
-{
-    return '"' + std::string(text) + '"';
-}
-
 std::string cell_reason(CellProblem problem, std::string_view cell, DecimalSeparator column)
 {
     switch (problem) {
     case CellProblem::empty:
         return "está vacía";
     case CellProblem::contradicts:
-        return quoted(cell) + (column == DecimalSeparator::comma
+        return quoted_for_message(cell) + (column == DecimalSeparator::comma
                                    ? " se lee con punto decimal, pero la columna usa coma decimal"
                                    : " se lee con coma decimal, pero la columna usa punto decimal");
     case CellProblem::unreadable:
     case CellProblem::none:
         break;
     }
-    return "no se puede leer " + quoted(cell);
+    return "no se puede leer " + quoted_for_message(cell);
 }
 
 } // namespace
 
 std::string RowError::message() const
 {
-    return column.empty() ? reason : "columna \"" + column + "\": " + reason;
+    return column.empty() ? reason : "columna " + quoted_for_message(column) + ": " + reason;
 }
 
 void check_defaults(const ListLayout& layout, const DefaultPercentages& defaults)
@@ -159,7 +154,7 @@ PricedRow price_record(const Record& record, const ListLayout& layout, const Def
     if (gate != PriceGate::passed) {
         const auto at = static_cast<std::size_t>(gate) - 1;
         if (from_cell[at])
-            return fail(*from_cell[at], gate_reason(gate, quoted(cell(*from_cell[at]))));
+            return fail(*from_cell[at], gate_reason(gate, quoted_for_message(cell(*from_cell[at]))));
         const Percentage& p = all[at - 1];
         row.error.reason = std::string(p.name) + " por defecto, "
                            + gate_reason(gate, shown(*p.fallback, layout.decimal_mark));

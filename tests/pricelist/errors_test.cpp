@@ -59,6 +59,19 @@ TEST(RowErrors, CarryTheLineWhereTheRecordStartsAndTheReason)
     EXPECT_EQ(rows[12].back(), "21,61");  // 12.50 at 30 % and 21 % VAT
 }
 
+TEST(RowErrors, StayOneLineWhateverTheCellHolds)
+{
+    PriceListOptions options = with_defaults();
+    options.read.cost_column = "Coste\nunitario";
+    const std::string long_cell(100, 'x');
+    const ListRun run = run_list("\"Coste\nunitario\";nota\n\"1\n2\";a\n" + long_cell + ";b\n", options);
+    ASSERT_EQ(run.errors.size(), 2u);
+    EXPECT_EQ(run.errors[0].message(), "columna \"Coste\\nunitario\": no se puede leer \"1\\n2\"");
+    EXPECT_EQ(run.errors[1].line, 5u);  // header and first record take two lines each
+    EXPECT_EQ(run.errors[1].message(),
+              "columna \"Coste\\nunitario\": no se puede leer \"" + std::string(60, 'x') + "…\"");
+}
+
 TEST(RowErrors, AnEmptyPercentageWithoutADefaultNamesWhatIsMissing)
 {
     PriceListOptions options;
