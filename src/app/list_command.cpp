@@ -131,6 +131,8 @@ int run_price_list(const ListOptions& options)
     } catch (const FileReplaceError& error) {
         problem = *options.output + ": " + error.step.toString().toStdString() + ": "
                   + std::strerror(error.error);
+    } catch (const std::exception& error) {
+        problem = input.display_name + ": " + error.what();  // out of memory, say
     }
     // The report ends first, so a failure's line never lands on the progress line.
     const int status = run.finish();
