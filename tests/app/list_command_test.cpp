@@ -175,7 +175,7 @@ TEST_F(ListCommand, ExitStatusOutputAndErrors)
         {"missing file", {}, with_percentages({"--lista", "nada.csv"}), 2, {},
          {"tarvello: nada.csv: no existe"}},
         {"a folder", {}, with_percentages({"--lista", "."}), 2, {}, {"tarvello: .: es una carpeta"}},
-        {"not text", {{"foto.png", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24)}},
+        {"not text", {{"foto.png", QByteArray::fromHex("89504e470d0a1a0a0000000d49484452")}},
          with_percentages({"--lista", "foto.png"}), 2, {}, {"tarvello: foto.png: no es un fichero de texto"}},
         {"no cost column", {{"p.csv", "ref;pvp;iva\nA;120;21\n"}},
          with_percentages({"--lista", "p.csv"}), 2, {},
