@@ -92,6 +92,27 @@ std::optional<double> special_value(std::string_view text)
     return std::nullopt;
 }
 
+// 0.<significant> × 10^scale when both the digits and the power of ten are exact doubles:
+// then one IEEE multiplication or division rounds correctly, as from_chars would (the
+// classic fast path for short numbers such as "12.5"). Nothing otherwise.
+std::optional<double> exact_quotient(std::string_view significant, std::int64_t scale)
+{
+    constexpr std::array<double, 23> powers_of_ten = {
+        1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (significant.size() > 15)
+        return std::nullopt;  // 10^15 < 2^53: fifteen digits are always exact
+    const std::int64_t shift = scale - static_cast<std::int64_t>(significant.size());
+    if (shift < -22 || shift > 22)
+        return std::nullopt;
+    std::uint64_t integer = 0;
+    for (const char d : significant)
+        integer = integer * 10 + static_cast<std::uint64_t>(d - '0');
+    const auto mantissa = static_cast<double>(integer);
+    const double power = powers_of_ten[static_cast<std::size_t>(shift < 0 ? -shift : shift)];
+    return shift < 0 ? mantissa / power : mantissa * power;
+}
+
 // The double nearest to the digits with the decimal point after the first `point` of them,
 // times 10^exponent.
 double nearest_double(std::string_view digits, std::size_t point, std::int64_t exponent)
@@ -109,8 +130,10 @@ double nearest_double(std::string_view digits, std::size_t point, std::int64_t e
         return infinity;
     if (scale < -323)
         return 0.0;
-    const std::string canonical = "0." + std::string(digits.substr(first, last - first + 1))
-                                  + 'e' + std::to_string(scale);
+    const std::string_view significant = digits.substr(first, last - first + 1);
+    if (const std::optional<double> exact = exact_quotient(significant, scale))
+        return *exact;
+    const std::string canonical = "0." + std::string(significant) + 'e' + std::to_string(scale);
     double value = 0.0;
     const std::from_chars_result result =
         std::from_chars(canonical.data(), canonical.data() + canonical.size(), value);
@@ -154,20 +177,49 @@ std::optional<double> read_number(std::string_view text)
     const bool negative = consume(text, '-');
     if (!negative)
         consume(text, '+');
-    std::optional<double> magnitude = special_value(text);
-    if (!magnitude)
-        magnitude = read_decimal(text);
+    // Words start with a letter and decimals never do.
+    const bool word = !text.empty() && !is_digit(text.front()) && text.front() != '.';
+    const std::optional<double> magnitude = word ? special_value(text) : read_decimal(text);
     if (!magnitude)
         return std::nullopt;
     // Applied last so that zero and NaN keep the sign too.
     return negative ? -*magnitude : *magnitude;
 }
 
+// The exact value of `magnitude` (not negative) × 100 rounded to an integer, an exact tie to
+// the even one, for magnitudes below 1e13; nothing above, where to_chars does the work.
+// m × 100 is p + e exactly (fma gives the product's rounding error exactly), and the sign of
+// (p − floor(p) − ½) + e, which IEEE addition keeps, says which way the fraction goes.
+std::optional<std::int64_t> exact_cents(double magnitude)
+{
+    if (!(magnitude < 1e13))
+        return std::nullopt;
+    if (magnitude < 1e-3)
+        return 0;  // a tenth of a cent at most
+    const double p = magnitude * 100;
+    const double e = std::fma(magnitude, 100.0, -p);
+    const double whole = static_cast<double>(static_cast<std::int64_t>(p));  // p < 2^63
+    const double above_half = ((p - whole) - 0.5) + e;
+    auto cents = static_cast<std::int64_t>(whole);
+    if (above_half > 0 || (above_half == 0 && cents % 2 == 1))
+        ++cents;
+    return cents;
+}
+
 // The exact value rounded to two decimals, an exact tie to the even digit, as "-1234.57";
 // "-" whenever the sign bit is set. Finite values only; returns the end.
 char* write_finite_fixed2(char* out, double value)
 {
-    return std::to_chars(out, out + number_chars_capacity, value, std::chars_format::fixed, 2).ptr;
+    const std::optional<std::int64_t> cents = exact_cents(std::abs(value));
+    if (!cents)
+        return std::to_chars(out, out + number_chars_capacity, value, std::chars_format::fixed, 2).ptr;
+    if (std::signbit(value))
+        *out++ = '-';
+    out = std::to_chars(out, out + number_chars_capacity, *cents / 100).ptr;
+    *out++ = '.';
+    *out++ = static_cast<char>('0' + *cents % 100 / 10);
+    *out++ = static_cast<char>('0' + *cents % 10);
+    return out;
 }
 
 // "inf", "-inf" or "nan"; returns the end.
@@ -232,12 +284,6 @@ std::string shortest_text(double value, double positional_limit, int min_exponen
     return text;
 }
 
-bool is_ascii(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // The ASCII white space that to_ascii makes a space: tab, line feed, vertical tab, form
 // feed and carriage return.
 bool is_ascii_space(char c)
@@ -258,10 +304,14 @@ double parse_number(QStringView text)
 
 double parse_number_utf8(std::string_view text)
 {
-    if (!is_ascii(text))
-        return parse_number(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    bool other_space = false;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return parse_number(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        other_space = other_space || (c != ' ' && is_ascii_space(c));
+    }
     std::optional<double> value;
-    if (std::any_of(text.begin(), text.end(), [](char c) { return c != ' ' && is_ascii_space(c); })) {
+    if (other_space) {
         std::string spaced(text);
         std::replace_if(spaced.begin(), spaced.end(), is_ascii_space, ' ');
         value = read_number(trimmed(spaced));
@@ -277,6 +327,8 @@ double round2(double value)
 {
     if (!std::isfinite(value))
         return value;
+    if (const std::optional<std::int64_t> cents = exact_cents(std::abs(value)))
+        return std::copysign(static_cast<double>(*cents) / 100, value);  // one correct rounding
     std::array<char, number_chars_capacity> text;
     const char* end = write_finite_fixed2(text.data(), value);
     double rounded = 0.0; // reading back our own text cannot fail
