@@ -232,7 +232,8 @@ char* write_non_finite(char* out, double value)
 // A finite value's shortest round-trip digits as d.ddd × 10^exponent.
 struct ShortestDigits {
     bool negative;
-    std::string digits;
+    std::array<char, 20> digits;  // at most 17 significant digits
+    std::size_t count;
     int exponent;
 };
 
@@ -243,11 +244,11 @@ ShortestDigits shortest_digits(double value)
     const std::to_chars_result written = std::to_chars(
         buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
     std::string_view text(buffer.data(), written.ptr);
-    ShortestDigits result{consume(text, '-'), {}, 0};
+    ShortestDigits result{consume(text, '-'), {}, 0, 0};
     const std::size_t e = text.find('e');
-    result.digits = text.substr(0, e);
-    if (result.digits.size() > 1)
-        result.digits.erase(1, 1); // the "."
+    for (std::size_t i = 0; i < e; ++i)
+        if (text[i] != '.')
+            result.digits[result.count++] = text[i];
     // from_chars takes no "+", so read the exponent's digits and apply its sign.
     std::from_chars(text.data() + e + 2, text.data() + text.size(), result.exponent);
     if (text[e + 1] == '-')
@@ -255,33 +256,47 @@ ShortestDigits shortest_digits(double value)
     return result;
 }
 
-// format_shortest_finite's text as ASCII.
-std::string shortest_text(double value, double positional_limit, int min_exponent_digits)
+// format_shortest_finite's text as ASCII at `out`; returns the end.
+char* write_shortest_finite(char* out, double value, double positional_limit, int min_exponent_digits)
 {
     Q_ASSERT(std::isfinite(value));
-    const auto [negative, digits, exponent] = shortest_digits(value);
-    std::string text = negative ? "-" : "";
+    const ShortestDigits d = shortest_digits(value);
+    const char* digits = d.digits.data();
+    if (d.negative)
+        *out++ = '-';
     const double magnitude = std::abs(value);
     if (magnitude == 0.0 || (magnitude >= 1e-4 && magnitude < positional_limit)) {
-        if (exponent < 0) {
-            text += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-        } else {
-            const auto integer_digits = static_cast<std::size_t>(exponent) + 1;
-            if (digits.size() > integer_digits)
-                text += digits.substr(0, integer_digits) + '.' + digits.substr(integer_digits);
-            else
-                text += digits + std::string(integer_digits - digits.size(), '0') + ".0";
+        if (d.exponent < 0) {
+            *out++ = '0';
+            *out++ = '.';
+            out = std::fill_n(out, -d.exponent - 1, '0');
+            return std::copy_n(digits, d.count, out);
         }
-    } else {
-        text += digits.front();
-        if (digits.size() > 1)
-            text += '.' + digits.substr(1);
-        const std::string exponent_text = std::to_string(std::abs(exponent));
-        const auto padding = static_cast<std::size_t>(
-            std::max(0, min_exponent_digits - static_cast<int>(exponent_text.size())));
-        text += (exponent < 0 ? "e-" : "e+") + std::string(padding, '0') + exponent_text;
+        const auto integer_digits = static_cast<std::size_t>(d.exponent) + 1;
+        if (d.count > integer_digits) {
+            out = std::copy_n(digits, integer_digits, out);
+            *out++ = '.';
+            return std::copy(digits + integer_digits, digits + d.count, out);
+        }
+        out = std::copy_n(digits, d.count, out);
+        out = std::fill_n(out, integer_digits - d.count, '0');
+        *out++ = '.';
+        *out++ = '0';
+        return out;
     }
-    return text;
+    *out++ = digits[0];
+    if (d.count > 1) {
+        *out++ = '.';
+        out = std::copy(digits + 1, digits + d.count, out);
+    }
+    *out++ = 'e';
+    *out++ = d.exponent < 0 ? '-' : '+';
+    std::array<char, 8> exponent;
+    char* exponent_end = std::to_chars(exponent.data(), exponent.data() + exponent.size(),
+                                       std::abs(d.exponent)).ptr;
+    const auto exponent_digits = static_cast<int>(exponent_end - exponent.data());
+    out = std::fill_n(out, std::max(0, min_exponent_digits - exponent_digits), '0');
+    return std::copy(exponent.data(), exponent_end, out);
 }
 
 // The ASCII white space that to_ascii makes a space: tab, line feed, vertical tab, form
@@ -345,8 +360,21 @@ char* write_shortest(char* out, double value)
 {
     if (!std::isfinite(value))
         return write_non_finite(out, value);
-    const std::string text = shortest_text(value, 1e16, 2);
-    return std::copy(text.begin(), text.end(), out);
+    // A rounded result (round2's double for a whole number of cents below 1e13) has at most
+    // fifteen significant digits, and distinct decimals of fifteen digits are distinct
+    // doubles: its cents, without trailing zeros, are its shortest digits.
+    const std::optional<std::int64_t> cents = exact_cents(std::abs(value));
+    if (cents && static_cast<double>(*cents) / 100 == std::abs(value)) {
+        if (std::signbit(value))
+            *out++ = '-';
+        out = std::to_chars(out, out + number_chars_capacity, *cents / 100).ptr;
+        *out++ = '.';
+        *out++ = static_cast<char>('0' + *cents % 100 / 10);
+        if (*cents % 10 != 0)
+            *out++ = static_cast<char>('0' + *cents % 10);
+        return out;
+    }
+    return write_shortest_finite(out, value, 1e16, 2);
 }
 
 QString format_fixed2(double value)
@@ -377,7 +405,9 @@ QString format_shortest(double value)
 
 QString format_shortest_finite(double value, double positional_limit, int min_exponent_digits)
 {
-    return QString::fromLatin1(shortest_text(value, positional_limit, min_exponent_digits));
+    std::array<char, number_chars_capacity> buffer;
+    return QString::fromLatin1(std::string_view(
+        buffer.data(), write_shortest_finite(buffer.data(), value, positional_limit, min_exponent_digits)));
 }
 
 } // namespace tarvello

@@ -75,6 +75,29 @@ TEST(NumberTextAgreement, CentsAreThoseOfTheExactValue)
     }
 }
 
+// The shortest positional digits by to_chars, with ".0" for a whole value; below 1e13.
+std::string shortest_reference(double value)
+{
+    std::array<char, number_chars_capacity> buffer;
+    std::string text(buffer.data(), std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                                  std::chars_format::fixed).ptr);
+    return text.find('.') == std::string::npos ? text + ".0" : text;
+}
+
+TEST(NumberTextAgreement, RoundedValuesShowTheirShortestDigits)
+{
+    for (const double value : hard_values()) {
+        if (!(std::abs(value) < 1e13) || (value != 0 && std::abs(value) < 1e-4))
+            continue;
+        for (const double shown : {value, round2(value)}) {
+            SCOPED_TRACE(shortest_reference(shown));
+            std::array<char, number_chars_capacity> buffer;
+            ASSERT_EQ(std::string(buffer.data(), write_shortest(buffer.data(), shown)),
+                      shortest_reference(shown));
+        }
+    }
+}
+
 TEST(NumberTextAgreement, ShortDecimalsReadAsFromChars)
 {
     std::mt19937_64 random(11);
