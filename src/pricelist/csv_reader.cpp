@@ -6,12 +6,16 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <string>
 
 namespace tarvello::pricelist {
 
 namespace {
 
 constexpr std::size_t block_size = 1 << 20;
+// No real record comes near this; a quote left open can make the rest of a file one record,
+// which would otherwise be held whole.
+constexpr std::size_t longest_record = 16 << 20;
 constexpr std::size_t sniff_size = 1 << 16;
 constexpr std::size_t sniff_records = 100;
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
@@ -334,6 +338,9 @@ bool CsvReader::next(Record& record)
         case ParseStatus::end:
             return false;
         case ParseStatus::need_more:
+            if (pending_.size() - pos_ > longest_record)
+                throw PriceListError("línea " + std::to_string(line_)
+                                     + ": un registro de más de 16 MiB (¿unas comillas sin cerrar?)");
             fill();
             break;
         }

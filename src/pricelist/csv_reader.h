@@ -27,7 +27,9 @@ struct CsvDialect {
 // Reads records from the stream's current position, which must be the start of the list
 // (the byte-order mark and a "sep=" line are skipped as the dialect says). Line numbers
 // count every physical line from the first, "sep=" line included.
-// Throws EncodingMismatch when the dialect says UTF-8 and the bytes are not.
+// Throws EncodingMismatch when the dialect says UTF-8 and the bytes are not, and
+// PriceListError for a record longer than 16 MiB ("línea 12: un registro de más de 16 MiB
+// (¿unas comillas sin cerrar?)"), so memory stays bounded whatever the file holds.
 class CsvReader final : public RecordSource {
 public:
     CsvReader(std::istream& in, const CsvDialect& dialect);

@@ -131,6 +131,14 @@ TEST(ListErrors, StopTheListWithOneSpanishLine)
     }
 }
 
+TEST(ListErrors, AQuoteLeftOpenCannotMakeTheReaderHoldTheWholeFile)
+{
+    std::string list = "coste;nota\n1;ok\n2;\"abierta\n";
+    list.append(17 << 20, 'x');
+    EXPECT_EQ(stop_message(list, with_defaults()),
+              "línea 3: un registro de más de 16 MiB (¿unas comillas sin cerrar?)");
+}
+
 TEST(AmbiguousDecimals, StopWithBothReadingsUntilTheCallerDecides)
 {
     const std::string list = "Producto;Coste;IVA\r\nx;1.000;21\r\ny;2.500;21\r\nz;12;10,5\r\n";
