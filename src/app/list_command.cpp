@@ -107,10 +107,8 @@ int fail(const std::string& line)
 
 int run_price_list(const ListOptions& options)
 {
-    if (options.output) {
-        if (auto problem = output_overwrites_input(options.input, *options.output))
-            return fail(*problem);
-    }
+    if (auto problem = output_overwrites_input(options.input, options.output))
+        return fail(*problem);
     ListInput input;
     if (auto problem = open_list_input(options.input, input))
         return fail(*problem);

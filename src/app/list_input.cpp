@@ -126,17 +126,19 @@ std::optional<std::string> open_list_input(const std::string& path, ListInput& i
 }
 
 std::optional<std::string> output_overwrites_input(const std::string& input_path,
-                                                   const std::string& output_path)
+                                                   const std::optional<std::string>& output_path)
 {
     struct stat input {};
     struct stat output {};
     const bool input_found = input_path == "-" ? ::fstat(STDIN_FILENO, &input) == 0
                                                : ::stat(input_path.c_str(), &input) == 0;
-    if (!input_found || !S_ISREG(input.st_mode) || ::stat(output_path.c_str(), &output) != 0)
+    const bool output_found = output_path ? ::stat(output_path->c_str(), &output) == 0
+                                          : ::fstat(STDOUT_FILENO, &output) == 0;
+    if (!input_found || !output_found || !S_ISREG(input.st_mode)
+        || input.st_dev != output.st_dev || input.st_ino != output.st_ino)
         return std::nullopt;
-    if (input.st_dev != output.st_dev || input.st_ino != output.st_ino)
-        return std::nullopt;
-    return output_path + ": es la propia lista; la salida debe ser otro fichero";
+    return output_path.value_or("salida estándar")
+           + ": es la propia lista; la salida debe ser otro fichero";
 }
 
 }  // namespace tarvello

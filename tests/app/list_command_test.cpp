@@ -80,7 +80,9 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
     }
 
-    Outcome run(const Texts& arguments, const QByteArray& standard_input = {})
+    // standard_output_file: a file of the directory that standard output appends to.
+    Outcome run(const Texts& arguments, const QByteArray& standard_input = {},
+                const char* standard_output_file = nullptr)
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -90,6 +92,8 @@ protected:
         process.setWorkingDirectory(directory.path());
         if (child_setup)
             process.setChildProcessModifier(child_setup);
+        if (standard_output_file)
+            process.setStandardOutputFile(path(standard_output_file), QIODevice::Append);
         process.start(QStringLiteral(TARVELLO_PROGRAM), strings(arguments));
         EXPECT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
         process.write(standard_input);
@@ -295,6 +299,11 @@ TEST_F(ListCommand, OutputFileIsReplacedWholeAndNeverTheList)
         expect_errors(refused, {"es la propia lista"});
         EXPECT_EQ(read("p.csv"), two_products);
     }
+    const Outcome appended = run(with_percentages({"--lista", "p.csv"}), {}, "p.csv");
+    EXPECT_EQ(appended.exit_code, 2);
+    expect_errors(appended, {"salida estándar: es la propia lista"});
+    EXPECT_EQ(read("p.csv"), two_products);
+
     const Outcome from_input = run(with_percentages({"--lista", "-", "-o", "fresh.csv"}), two_products);
     EXPECT_EQ(from_input.exit_code, 0);
     EXPECT_EQ(read("fresh.csv"), expected);
