@@ -92,14 +92,16 @@ std::optional<double> special_value(std::string_view text)
     return std::nullopt;
 }
 
+// The powers of ten that are exact doubles.
+constexpr std::array<double, 23> powers_of_ten = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // 0.<significant> × 10^scale when both the digits and the power of ten are exact doubles:
 // then one IEEE multiplication or division rounds correctly, as from_chars would (the
 // classic fast path for short numbers such as "12.5"). Nothing otherwise.
 std::optional<double> exact_quotient(std::string_view significant, std::int64_t scale)
 {
-    constexpr std::array<double, 23> powers_of_ten = {
-        1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     if (significant.size() > 15)
         return std::nullopt;  // 10^15 < 2^53: fifteen digits are always exact
     const std::int64_t shift = scale - static_cast<std::int64_t>(significant.size());
@@ -144,9 +146,35 @@ double nearest_double(std::string_view digits, std::size_t point, std::int64_t e
     return value;
 }
 
+// The usual decimal, up to fifteen digits with at most one "." and nothing else ("523.47"),
+// read in one pass: the digits as an exact integer over an exact power of ten, which one
+// division rounds correctly. Nothing for any other text, which read_decimal then reads in full.
+std::optional<double> read_short_decimal(std::string_view text)
+{
+    std::uint64_t integer = 0;
+    std::size_t digits = 0, decimals = 0;
+    bool point = false;
+    for (const char c : text) {
+        if (is_digit(c)) {
+            integer = integer * 10 + static_cast<std::uint64_t>(c - '0');
+            ++digits;
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0 || digits > 15)
+        return std::nullopt;
+    return static_cast<double>(integer) / powers_of_ten[decimals];
+}
+
 // Reads an unsigned decimal such as "1_000.5e-3"; nothing when the text is something else.
 std::optional<double> read_decimal(std::string_view text)
 {
+    if (const std::optional<double> value = read_short_decimal(text))
+        return value;
     std::string digits;
     const std::size_t point = consume_digits(text, digits);
     if (consume(text, '.'))

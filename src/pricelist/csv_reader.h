@@ -16,7 +16,7 @@ namespace tarvello::pricelist {
 
 enum class Encoding { utf8, windows1252 };
 
-// Fills in what sniff_csv finds at the start of a list.
+// How a list is written, as sniff_csv finds it at the start of the list.
 struct CsvDialect {
     Encoding encoding = Encoding::utf8;
     bool byte_order_mark = false;  // the list starts with EF BB BF (skipped)

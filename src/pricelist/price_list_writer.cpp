@@ -89,11 +89,14 @@ void PriceListWriter::write_row(const Record& record, const PricedRow& row)
         for (std::size_t i = 0; i < result_headers.size(); ++i)
             line_ += delimiter_;
     } else {
-        // Each cell is built apart: with a decimal comma in a ","-delimited list it needs quotes.
+        // A number holds no quote or line break; only a decimal comma in a ","-delimited
+        // list needs quotes, so only then is each cell built apart.
         for_each_result(row, [this](double value, bool shortest) {
+            line_ += delimiter_;
+            if (decimal_mark_ != delimiter_)
+                return append_result(line_, value, shortest, decimal_mark_);
             cell_.clear();
             append_result(cell_, value, shortest, decimal_mark_);
-            line_ += delimiter_;
             write_field(cell_);
         });
     }

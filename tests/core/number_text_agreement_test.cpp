@@ -108,6 +108,8 @@ TEST(NumberTextAgreement, ShortDecimalsReadAsFromChars)
             text.insert(point, ".");
         if (random() % 4 == 0)
             text += "e" + std::to_string(static_cast<int>(random() % 60) - 30);
+        if (random() % 5 == 0)
+            text.insert(0, std::string(random() % 4, '0'));  // leading zeros count as digits
         SCOPED_TRACE(text);
         double expected = 0;
         std::from_chars(text.data(), text.data() + text.size(), expected);
@@ -119,7 +121,8 @@ TEST(NumberTextAgreement, Utf8TextReadsAsTheFieldsDo)
 {
     const char* const texts[] = {"12.5", " 12.5\t", "\u00a012", "\uff11\uff12", "1_000", "-0", "+.5",
                                  "inf", "-Infinity", "nan", "1e400", "1e-400", "12,5", "", " ", "1 2",
-                                 "0x10", "\u0661\u0662", "\xff", "12\xe2\x80\xaf", "1__0", "5."};
+                                 "0x10", "\u0661\u0662", "\xff", "12\xe2\x80\xaf", "1__0", "5.",
+                                 ".", "..5", "1.2.3", "-.5", "0.000000000000001", "999999999999999.9"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         bool field_throws = false, utf8_throws = false;

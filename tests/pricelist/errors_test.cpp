@@ -82,6 +82,12 @@ TEST(RowErrors, AnEmptyPercentageWithoutADefaultNamesWhatIsMissing)
     EXPECT_EQ(run.errors[0].line, 2u);
     EXPECT_EQ(run.errors[0].message(), "columna \"comisión\": está vacía y no se dio una comisión por defecto");
     EXPECT_EQ(run.summary.priced, 1u);
+
+    options.defaults.comision = 120;  // fails its gate, but only the row with an empty cell uses it
+    const ListRun bad_default = run_list("coste;comisión\n10;\n10;30\n", options);
+    ASSERT_EQ(bad_default.errors.size(), 1u);
+    EXPECT_EQ(bad_default.errors[0].message(), "la comisión por defecto (120) está fuera de 0 a 99");
+    EXPECT_EQ(bad_default.summary.priced, 1u);
 }
 
 // The message a whole list stops with, or "" when it is priced.
@@ -120,8 +126,8 @@ TEST(ListErrors, StopTheListWithOneSpanishLine)
         {"missing column and default", "coste\n10\n", no_vat,
          "falta el IVA: la lista no tiene su columna y no se dio un IVA por defecto"},
         {"default every row uses is out of range", "coste\n10\n", commission_too_high,
-         "la comisión por defecto, 120 está fuera de 0 a 99"},
-        {"negative default", "coste\n10\n", vat_negative, "el IVA por defecto, -4,5 es negativo"},
+         "la comisión por defecto (120) está fuera de 0 a 99"},
+        {"negative default", "coste\n10\n", vat_negative, "el IVA por defecto (-4,5) es negativo"},
         {"a default for a column the list has is only used for empty cells", "coste;comisión\n10;30\n",
          commission_too_high, ""},
     };
