@@ -203,16 +203,17 @@ bool CsvReader::fill()
 {
     if (eof_)
         return false;
-    raw_.resize(block_size);
-    in_.read(raw_.data(), static_cast<std::streamsize>(raw_.size()));
-    raw_.resize(static_cast<std::size_t>(in_.gcount()));
-    consumed_ += raw_.size();
-    if (raw_.empty())
+    if (!block_)
+        block_ = std::make_unique_for_overwrite<char[]>(block_size);  // no need to clear it
+    in_.read(block_.get(), static_cast<std::streamsize>(block_size));
+    const std::string_view raw(block_.get(), static_cast<std::size_t>(in_.gcount()));
+    consumed_ += raw.size();
+    if (raw.empty())
         eof_ = true;
     // Drop what was made into records already, then add the new text.
     pending_.erase(0, pos_);
     pos_ = 0;
-    decode(raw_);
+    decode(raw);
     if (eof_ && !carry_.empty())
         throw EncodingMismatch();  // the list ends inside a UTF-8 sequence
     return true;
