@@ -15,14 +15,17 @@ namespace {
 constexpr std::array<std::string_view, 5> spaces = {" ", "\t", "\xC2\xA0", "\xE2\x80\xAF", "\r"};
 constexpr std::array<std::string_view, 3> currency_signs = {"\xE2\x82\xAC", "$", "EUR"};
 
+// `part` equals `sign`, ASCII letters in either case ("eur" is "EUR").
+bool same_sign(std::string_view part, std::string_view sign)
+{
+    return std::equal(part.begin(), part.end(), sign.begin(), sign.end(), [](char a, char b) {
+        return (a >= 'a' && a <= 'z' ? a - 'a' + 'A' : a) == b;
+    });
+}
+
 bool strip_prefix(std::string_view& text, std::string_view prefix)
 {
-    if (text.size() < prefix.size())
-        return false;
-    const std::string_view head = text.substr(0, prefix.size());
-    if (!std::equal(head.begin(), head.end(), prefix.begin(), [](char a, char b) {
-            return (a >= 'a' && a <= 'z' ? a - 'a' + 'A' : a) == b;
-        }))
+    if (text.size() < prefix.size() || !same_sign(text.substr(0, prefix.size()), prefix))
         return false;
     text.remove_prefix(prefix.size());
     return true;
@@ -30,12 +33,7 @@ bool strip_prefix(std::string_view& text, std::string_view prefix)
 
 bool strip_suffix(std::string_view& text, std::string_view suffix)
 {
-    if (text.size() < suffix.size())
-        return false;
-    const std::string_view tail = text.substr(text.size() - suffix.size());
-    if (!std::equal(tail.begin(), tail.end(), suffix.begin(), [](char a, char b) {
-            return (a >= 'a' && a <= 'z' ? a - 'a' + 'A' : a) == b;
-        }))
+    if (text.size() < suffix.size() || !same_sign(text.substr(text.size() - suffix.size()), suffix))
         return false;
     text.remove_suffix(suffix.size());
     return true;

@@ -22,6 +22,44 @@ constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 enum class ParseStatus { record, need_more, end };
 
+// Line breaks in the text of a quoted field: LF, and CR not followed by LF.
+std::uint64_t line_breaks(std::string_view part)
+{
+    std::uint64_t breaks = 0;
+    for (std::size_t k = 0; k < part.size(); ++k)
+        if (part[k] == '\n' || (part[k] == '\r' && (k + 1 == part.size() || part[k + 1] != '\n')))
+            ++breaks;
+    return breaks;
+}
+
+// Reads a quoted field from just after its opening quote to just after its closing one
+// (a doubled quote is one quote of the text) and moves `i` there. At the end of the list
+// an open quote takes the rest of it. False when more text must come first.
+bool read_quoted(std::string_view text, std::size_t& i, bool at_end, Record& record,
+                 std::uint64_t& lines)
+{
+    while (true) {
+        const std::size_t quote = text.find('"', i);
+        // A quote at the very end may be the first of a doubled one.
+        if ((quote == std::string_view::npos || quote + 1 == text.size()) && !at_end)
+            return false;
+        if (quote == std::string_view::npos) {
+            lines += line_breaks(text.substr(i));
+            record.append(text.substr(i));
+            record.unclosed_quote = true;
+            i = text.size();
+            return true;
+        }
+        lines += line_breaks(text.substr(i, quote - i));
+        record.append(text.substr(i, quote - i));
+        i = quote + 1;
+        if (i == text.size() || text[i] != '"')
+            return true;
+        record.append('"');
+        ++i;
+    }
+}
+
 // Parses the record at text[pos]. `at_end` says no more text will follow. On
 // ParseStatus::record, pos is past its line end and `lines` holds the physical lines it took.
 ParseStatus parse_record(std::string_view text, std::size_t& pos, char delimiter, bool at_end,
@@ -32,62 +70,28 @@ ParseStatus parse_record(std::string_view text, std::size_t& pos, char delimiter
         return at_end ? ParseStatus::end : ParseStatus::need_more;
     std::size_t i = pos;
     lines = 1;
-    const auto line_break_in = [&lines](std::string_view part) {
-        for (std::size_t k = 0; k < part.size(); ++k)
-            if (part[k] == '\n' || (part[k] == '\r' && (k + 1 == part.size() || part[k + 1] != '\n')))
-                ++lines;
-    };
     while (true) {
-        if (i < text.size() && text[i] == '"') {
-            ++i;
-            while (true) {
-                const std::size_t quote = text.find('"', i);
-                if (quote == std::string_view::npos || quote + 1 == text.size()) {
-                    if (!at_end)
-                        return ParseStatus::need_more;
-                    if (quote == std::string_view::npos) {  // the file ends inside the quotes
-                        line_break_in(text.substr(i));
-                        record.append(text.substr(i));
-                        record.unclosed_quote = true;
-                        i = text.size();
-                        break;
-                    }
-                }
-                line_break_in(text.substr(i, quote - i));
-                record.append(text.substr(i, quote - i));
-                i = quote + 1;
-                if (i < text.size() && text[i] == '"') {
-                    record.append('"');
-                    ++i;
-                    continue;
-                }
-                break;
-            }
-        }
+        if (i < text.size() && text[i] == '"' && !read_quoted(text, ++i, at_end, record, lines))
+            return ParseStatus::need_more;
         // Unquoted text, or what follows a closing quote, up to the delimiter or line end.
         const std::size_t start = i;
         while (i < text.size() && text[i] != delimiter && text[i] != '\n' && text[i] != '\r')
             ++i;
         record.append(text.substr(start, i - start));
-        if (i == text.size()) {
-            if (!at_end)
-                return ParseStatus::need_more;
-            record.end_field();
-            pos = i;
-            return ParseStatus::record;
-        }
+        if (i == text.size() && !at_end)
+            return ParseStatus::need_more;
         record.end_field();
-        if (text[i] == delimiter) {
+        if (i < text.size() && text[i] == delimiter) {
             ++i;
             continue;
         }
-        if (text[i] == '\r') {
+        if (i < text.size() && text[i] == '\r') {
             if (i + 1 == text.size() && !at_end)
                 return ParseStatus::need_more;
             if (i + 1 < text.size() && text[i + 1] == '\n')
                 ++i;
         }
-        pos = i + 1;
+        pos = std::min(i + 1, text.size());
         return ParseStatus::record;
     }
 }
@@ -199,16 +203,17 @@ bool CsvReader::fill()
 {
     if (eof_)
         return false;
-    raw_.resize(block_size);
-    in_.read(raw_.data(), static_cast<std::streamsize>(raw_.size()));
-    raw_.resize(static_cast<std::size_t>(in_.gcount()));
-    consumed_ += raw_.size();
-    if (raw_.empty())
+    if (!block_)
+        block_ = std::make_unique_for_overwrite<char[]>(block_size);  // no need to clear it
+    in_.read(block_.get(), static_cast<std::streamsize>(block_size));
+    const std::string_view raw(block_.get(), static_cast<std::size_t>(in_.gcount()));
+    consumed_ += raw.size();
+    if (raw.empty())
         eof_ = true;
     // Drop what was made into records already, then add the new text.
     pending_.erase(0, pos_);
     pos_ = 0;
-    decode(raw_);
+    decode(raw);
     if (eof_ && !carry_.empty())
         throw EncodingMismatch();  // the list ends inside a UTF-8 sequence
     return true;

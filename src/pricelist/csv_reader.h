@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -43,7 +44,7 @@ private:
 
     std::istream& in_;
     CsvDialect dialect_;
-    std::string raw_;      // the last block as read
+    std::unique_ptr<char[]> block_;  // the last block as read
     std::string pending_;  // UTF-8 text not yet made into records
     std::size_t pos_ = 0;
     std::string carry_;    // an incomplete UTF-8 sequence at the end of a block

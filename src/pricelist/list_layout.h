@@ -44,7 +44,7 @@ struct ListLayout {
 };
 
 // Reads the list once from the stream's current position (which must be seekable) and puts
-// the stream back there. Throws PriceListError ("la lista está vacía", no delimiter that fits
+// the stream back there, also when it throws. Throws PriceListError ("la lista está vacía", no delimiter that fits
 // or one not allowed, no cost column, a record over 16 MiB, a stream that cannot seek) or
 // AmbiguousDecimals (see price_list_error.h).
 ListLayout analyse_price_list(std::istream& in, const ReadOptions& options);

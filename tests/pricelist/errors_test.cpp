@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,20 @@ TEST(AmbiguousDecimals, StopWithBothReadingsUntilTheCallerDecides)
         // The VAT column's own evidence ("10,5") disagrees with a point: that cell is a row error.
         EXPECT_EQ(run.errors.size(), choice == DecimalChoice::point ? 1u : 0u);
     }
+}
+
+TEST(AmbiguousDecimals, TheSameStreamIsAnalysedAgainWithTheAnswer)
+{
+    std::istringstream in("coste\n1.000\n");
+    ReadOptions options;
+    EXPECT_THROW(analyse_price_list(in, options), AmbiguousDecimals);
+    options.decimal = DecimalChoice::point;
+    const ListLayout layout = analyse_price_list(in, options);
+    EXPECT_EQ(layout.decimal_mark, '.');
+    CsvReader records = open_records(in, layout);
+    Record record;
+    ASSERT_TRUE(records.next(record));
+    EXPECT_EQ(price_record(record, layout, {30, 21, 0}).inputs.costo, 1.0);
 }
 
 TEST(AmbiguousDecimals, OneUnambiguousCellDecidesTheColumn)
