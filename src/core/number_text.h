@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <stdexcept>
+#include <string_view>
 
 namespace tarvello {
 
@@ -29,6 +31,12 @@ public:
 // parse_number(u" 1_000.5 ") == 1000.5
 double parse_number(QStringView text);
 
+// parse_number for UTF-8 bytes: the same grammar and the same double. Plain ASCII text is
+// read as it is; anything else goes through parse_number(QStringView), so there is one
+// grammar. Bytes that are not UTF-8 never form a number.
+// parse_number_utf8(" 12.5 ") == 12.5, parse_number_utf8("12,5") throws InvalidNumber
+double parse_number_utf8(std::string_view text);
+
 // Rounds to the nearest multiple of 0.01 by the exact binary value; only an exact tie
 // (0.125) goes to the even last digit. Keeps the sign, so -0.001 gives -0.0; NaN and
 // infinities pass through. round2(2.675) == 2.67, because 2.675 is stored below the half.
@@ -38,6 +46,19 @@ double round2(double value);
 // sign bit is set. Infinities and NaN show as "inf", "-inf" and "nan".
 // format_fixed2(1234567.891) == "1,234,567.89", format_fixed2(-0.0) == "-0.00"
 QString format_fixed2(double value);
+
+// Room that write_fixed2 and write_shortest may need: the 309 integer digits of the
+// largest double, sign, point and decimals.
+inline constexpr std::size_t number_chars_capacity = 330;
+
+// format_fixed2's text without group separators, as ASCII at `out`; returns the end.
+// `out` must have number_chars_capacity bytes. Both QString forms are built from these.
+// write_fixed2(buf, 1234567.891) writes "1234567.89", write_fixed2(buf, -0.0) "-0.00"
+char* write_fixed2(char* out, double value);
+
+// format_shortest's text as ASCII at `out`; returns the end (capacity as above).
+// write_shortest(buf, 30.0) writes "30.0", write_shortest(buf, 1e16) "1e+16"
+char* write_shortest(char* out, double value);
 
 // The fewest significant digits that parse_number reads back as the same double.
 // Positional with at least one decimal for zero and magnitudes in [1e-4, 1e16), else

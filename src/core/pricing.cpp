@@ -11,12 +11,6 @@ double read_rounded(QStringView text)
     return round2(parse_number(text));
 }
 
-bool in_range(const PriceInputs& in)
-{
-    return in.costo > 0 && in.comision_deseada >= 0 && in.comision_deseada <= 99
-           && !(in.impuesto < 0) && !(in.desc < 0);
-}
-
 } // namespace
 
 PriceInputs read_price_inputs(QStringView costo, QStringView comision, QStringView iva,
@@ -27,13 +21,26 @@ PriceInputs read_price_inputs(QStringView costo, QStringView comision, QStringVi
                        read_rounded(descuento)};
 }
 
-std::optional<PriceResult> price(const PriceInputs& in)
+PriceGate check_price_gates(const PriceInputs& in)
 {
-    if (!in_range(in))
+    if (!(in.costo > 0))
+        return PriceGate::costo;
+    if (!(in.comision_deseada >= 0 && in.comision_deseada <= 99))
+        return PriceGate::comision;
+    if (in.impuesto < 0)
+        return PriceGate::impuesto;
+    if (in.desc < 0)
+        return PriceGate::descuento;
+    return PriceGate::passed;
+}
+
+std::optional<PriceFigures> compute_price(const PriceInputs& in)
+{
+    if (check_price_gates(in) != PriceGate::passed)
         return std::nullopt;
 
     // One double operation per line, in this order: the exact results depend on it.
-    PriceResult r{};
+    PriceFigures r{};
     r.pas1 = 100 - in.comision_deseada;
     r.pas2 = r.pas1 / 100;
     r.pas3 = in.costo / r.pas2;
@@ -46,8 +53,18 @@ std::optional<PriceResult> price(const PriceInputs& in)
     r.margin_earning = round2((r.earning / r.result) * 100);
     r.margin_cost = round2(((r.valor_final - in.costo) / in.costo) * 100);
     r.gobierno = round2(((r.valor_final - r.result) / r.result) * 100);
-
     r.loss = r.earning < 0;
+    return r;
+}
+
+std::optional<PriceResult> price(const PriceInputs& in)
+{
+    const std::optional<PriceFigures> figures = compute_price(in);
+    if (!figures)
+        return std::nullopt;
+
+    PriceResult r;
+    static_cast<PriceFigures&>(r) = *figures;
     r.subtotal = QStringLiteral("Subtotal: ") + format_fixed2(r.result);
     r.margen_descuento = QStringLiteral("Descuento: %") + format_fixed2(in.desc);
     r.ganancia = r.loss ? QStringLiteral("Pérdida: ") + format_fixed2(r.earning)

@@ -23,8 +23,20 @@ struct PriceInputs {
 PriceInputs read_price_inputs(QStringView costo, QStringView comision, QStringView iva,
                               QStringView descuento);
 
-// Every step of the calculation and the texts of the seven result labels.
-struct PriceResult {
+// The range tests on the rounded inputs, in the order they are made: the first that fails.
+enum class PriceGate {
+    passed,
+    costo,      // the cost is not above zero (NaN included)
+    comision,   // the commission is outside [0, 99] (NaN included)
+    impuesto,   // the VAT is below zero (NaN passes)
+    descuento,  // the discount is below zero (NaN passes)
+};
+
+// check_price_gates({100, 30, 21, -1}) == PriceGate::descuento
+PriceGate check_price_gates(const PriceInputs& inputs);
+
+// Every step of the calculation, as doubles.
+struct PriceFigures {
     double pas1, pas2, pas3, pas4, pas5;  // the steps towards the subtotal
     double result;                        // subtotal: discounted price before VAT
     double earning;                       // subtotal minus cost; negative for a loss
@@ -35,7 +47,16 @@ struct PriceResult {
     double gobierno;                      // final price as a percentage gain on the subtotal
 
     bool loss;  // earning < 0: the window shows "Pérdida" in white on red
+};
 
+// The numbers behind every price shown or written: nothing when a gate fails, else each
+// step as one double operation in a fixed order (the exact results depend on it). A
+// discount of 100 makes the subtotal zero; the margins then follow IEEE division (-inf, nan).
+// compute_price({100, 30, 21, 0})->valor_final == 172.857142857142...
+std::optional<PriceFigures> compute_price(const PriceInputs& inputs);
+
+// The figures and the texts of the seven result labels.
+struct PriceResult : PriceFigures {
     QString subtotal;
     QString margen_descuento;
     QString ganancia;
@@ -45,7 +66,7 @@ struct PriceResult {
     QString margen_iva;
 };
 
-// Works out the results, or nothing when an input is out of range: a cost not above zero,
+// compute_price with the label texts, or nothing when an input is out of range: a cost not above zero,
 // a commission outside [0, 99], or a negative VAT or discount (NaN fails the first two and
 // passes the last). A discount of 100 makes the subtotal zero; the margins then follow
 // IEEE division and show -inf and nan.

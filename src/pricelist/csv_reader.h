@@ -1,0 +1,72 @@
+#pragma once
+
+// Reading CSV as spreadsheets write it: RFC 4180 quotes (doubled quotes, delimiters and
+// line breaks inside quotes), CRLF, LF or CR line ends, UTF-8 with or without a byte-order
+// mark or Windows-1252, which is decoded to UTF-8 (0x80 is "€"). The stream is read in
+// large blocks and never held whole.
+
+#include "pricelist/record.h"
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tarvello::pricelist {
+
+enum class Encoding { utf8, windows1252 };
+
+// How a list is written, as sniff_csv finds it at the start of the list.
+struct CsvDialect {
+    Encoding encoding = Encoding::utf8;
+    bool byte_order_mark = false;  // the list starts with EF BB BF (skipped)
+    char delimiter = ';';
+    bool sep_line = false;         // the first line was "sep=X" (skipped, X is the delimiter)
+};
+
+// Reads records from the stream's current position, which must be the start of the list
+// (the byte-order mark and a "sep=" line are skipped as the dialect says). Line numbers
+// count every physical line from the first, "sep=" line included.
+// Throws EncodingMismatch when the dialect says UTF-8 and the bytes are not, and
+// PriceListError for a record longer than 16 MiB ("línea 12: un registro de más de 16 MiB
+// (¿unas comillas sin cerrar?)"), so memory stays bounded whatever the file holds.
+class CsvReader final : public RecordSource {
+public:
+    CsvReader(std::istream& in, const CsvDialect& dialect);
+    bool next(Record& record) override;
+    // Bytes taken from the stream so far (for progress).
+    std::uint64_t bytes_read() const { return consumed_; }
+
+private:
+    bool fill();
+    void decode(std::string_view raw);
+
+    std::istream& in_;
+    CsvDialect dialect_;
+    std::unique_ptr<char[]> block_;  // the last block as read
+    std::string pending_;  // UTF-8 text not yet made into records
+    std::size_t pos_ = 0;
+    std::string carry_;    // an incomplete UTF-8 sequence at the end of a block
+    std::uint64_t consumed_ = 0;
+    std::uint64_t line_ = 1;
+    bool eof_ = false;
+};
+
+// Thrown by CsvReader in UTF-8 mode at the first byte that is not UTF-8; the first pass
+// then starts over as Windows-1252.
+class EncodingMismatch : public std::exception {
+public:
+    const char* what() const noexcept override { return "not UTF-8"; }
+};
+
+// Looks at the start of the stream (it is put back where it was): the byte-order mark, a
+// "sep=X" line, UTF-8 or Windows-1252 as far as the sample shows, and the delimiter. Of
+// ";", "\t" and ",", quote-aware, the one that splits the header line and gives its field
+// count to the most sampled lines wins (";" before "\t" before "," on a tie); a header that
+// none splits makes a one-column list. A "sep=" line may name ";", ",", tab or "|", and so
+// may `forced_delimiter` (0 for none), which wins. Throws PriceListError for another forced
+// delimiter or when even the best delimiter fits no more than half of the lines.
+CsvDialect sniff_csv(std::istream& in, char forced_delimiter);
+
+} // namespace tarvello::pricelist

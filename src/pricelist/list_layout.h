@@ -1,0 +1,56 @@
+#pragma once
+
+// The first pass over a list: its dialect, its header, which columns hold the cost and the
+// percentages, and each of those columns' decimal separator, decided from all of its cells.
+// The stream is read once from start to end and put back; nothing of it is kept but the
+// header, so memory stays flat however long the list is.
+
+#include "pricelist/cell_number.h"
+#include "pricelist/column_roles.h"
+#include "pricelist/csv_reader.h"
+
+#include <cstdint>
+#include <istream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvello::pricelist {
+
+// How the decimal separator of the number columns is decided.
+enum class DecimalChoice {
+    automatic,  // from each column's cells; ambiguous columns throw AmbiguousDecimals
+    comma,      // every number column uses a decimal comma ("." groups thousands)
+    point,      // every number column uses a decimal point ("," groups thousands)
+};
+
+struct ReadOptions {
+    char delimiter = 0;          // ';', ',', '\t' or '|' to force it; 0 to detect it
+    DecimalChoice decimal = DecimalChoice::automatic;
+    std::string cost_column;     // the cost column's header; empty to find it by name
+};
+
+// What the first pass found; everything the later reading, pricing and writing need.
+struct ListLayout {
+    std::istream::pos_type origin;    // where the list starts in the stream
+    std::uint64_t size_bytes = 0;     // from origin to the end (for progress)
+    CsvDialect dialect;
+    std::vector<std::string> headers; // UTF-8, as written
+    ColumnRoles roles;
+    std::vector<DecimalSeparator> decimals;  // per column; none outside the four roles
+    // The list's decimal separator, ',' or '.': that of the cost column, else of the first
+    // other number column that has one, else ',' for ";"-delimited lists and '.' otherwise.
+    char decimal_mark = ',';
+};
+
+// Reads the list once from the stream's current position (which must be seekable) and puts
+// the stream back there, also when it throws. Throws PriceListError ("la lista está vacía", no delimiter that fits
+// or one not allowed, no cost column, a record over 16 MiB, a stream that cannot seek) or
+// AmbiguousDecimals (see price_list_error.h).
+ListLayout analyse_price_list(std::istream& in, const ReadOptions& options);
+
+// The list's data records (header skipped) for the second pass; seeks `in` to the layout's
+// origin. Line numbers count from the list's first line.
+CsvReader open_records(std::istream& in, const ListLayout& layout);
+
+} // namespace tarvello::pricelist

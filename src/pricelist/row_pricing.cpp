@@ -1,0 +1,181 @@
+#include "pricelist/row_pricing.h"
+
+#include "core/number_text.h"
+#include "pricelist/price_list_error.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tarvello::pricelist {
+
+namespace {
+
+// One of the three percentages: its column, its default and how messages name it.
+struct Percentage {
+    std::optional<std::size_t> column;
+    std::optional<double> fallback;
+    const char* name;      // "la comisión"
+    const char* a_name;    // "una comisión"
+};
+
+std::array<Percentage, 3> percentages(const ListLayout& layout, const DefaultPercentages& defaults)
+{
+    return {{
+        {layout.roles.comision, defaults.comision, "la comisión", "una comisión"},
+        {layout.roles.iva, defaults.iva, "el IVA", "un IVA"},
+        {layout.roles.descuento, defaults.descuento, "el descuento", "un descuento"},
+    }};
+}
+
+std::string shown(double value, char decimal_mark)
+{
+    std::array<char, number_chars_capacity> buffer;
+    std::string text(buffer.data(), write_shortest(buffer.data(), value));
+    if (text.ends_with(".0"))
+        text.resize(text.size() - 2);
+    std::replace(text.begin(), text.end(), '.', decimal_mark);
+    return text;
+}
+
+// Why a value fails its gate: "\"120\" está fuera de 0 a 99".
+std::string gate_reason(PriceGate gate, const std::string& value)
+{
+    switch (gate) {
+    case PriceGate::costo:
+        return value + " no es mayor que cero";
+    case PriceGate::comision:
+        return value + " está fuera de 0 a 99";
+    case PriceGate::impuesto:
+    case PriceGate::descuento:
+        return value + " es negativo";
+    case PriceGate::passed:
+        break;
+    }
+    return {};
+}
+
+// "falta el IVA: la lista no tiene su columna y no se dio un IVA por defecto"
+std::string missing_reason(const Percentage& p)
+{
+    return std::string("falta ") + p.name + ": la lista no tiene su columna y no se dio " + p.a_name
+           + " por defecto";
+}
+
+// Why a default fails its gate: "la comisión por defecto (120) está fuera de 0 a 99".
+std::string default_reason(PriceGate gate, const Percentage& p, char decimal_mark)
+{
+    return gate_reason(gate, std::string(p.name) + " por defecto (" + shown(*p.fallback, decimal_mark) + ")");
+}
+
+std::string cell_reason(CellProblem problem, std::string_view cell, DecimalSeparator column)
+{
+    switch (problem) {
+    case CellProblem::empty:
+        return "está vacía";
+    case CellProblem::contradicts:
+        return quoted_for_message(cell) + (column == DecimalSeparator::comma
+                                   ? " se lee con punto decimal, pero la columna usa coma decimal"
+                                   : " se lee con coma decimal, pero la columna usa punto decimal");
+    case CellProblem::unreadable:
+    case CellProblem::none:
+        break;
+    }
+    return "no se puede leer " + quoted_for_message(cell);
+}
+
+} // namespace
+
+std::string RowError::message() const
+{
+    return column.empty() ? reason : "columna " + quoted_for_message(column) + ": " + reason;
+}
+
+void check_defaults(const ListLayout& layout, const DefaultPercentages& defaults)
+{
+    const std::array<Percentage, 3> all = percentages(layout, defaults);
+    for (const Percentage& p : all)
+        if (!p.column && !p.fallback)
+            throw PriceListError(missing_reason(p));
+    // A default that every row would use must pass its gate.
+    const PriceInputs used{1, all[0].column ? 0 : round2(*all[0].fallback),
+                           all[1].column ? 0 : round2(*all[1].fallback),
+                           all[2].column ? 0 : round2(*all[2].fallback)};
+    const PriceGate gate = check_price_gates(used);
+    if (gate == PriceGate::passed)
+        return;
+    const Percentage& p = all[static_cast<std::size_t>(gate) - 2];
+    throw PriceListError(default_reason(gate, p, layout.decimal_mark));
+}
+
+PricedRow price_record(const Record& record, const ListLayout& layout, const DefaultPercentages& defaults)
+{
+    PricedRow row;
+    if (record.blank())
+        return row;
+    row.status = PricedRow::Status::not_priced;
+    row.error.line = record.line;
+    if (record.unclosed_quote) {
+        row.error.reason = "comillas sin cerrar al final del archivo";
+        return row;
+    }
+    if (record.size() > layout.headers.size()) {
+        row.error.reason = "tiene " + std::to_string(record.size()) + " campos y la cabecera "
+                           + std::to_string(layout.headers.size());
+        return row;
+    }
+    const auto cell = [&record](std::size_t column) {
+        return column < record.size() ? record.field(column) : std::string_view();
+    };
+    const auto fail = [&](std::size_t column, std::string reason) {
+        row.error.column = layout.headers[column];
+        row.error.reason = std::move(reason);
+        return row;
+    };
+
+    // Read in the window's order: cost, commission, VAT, discount.
+    std::array<double, 4> values{};
+    std::array<std::optional<std::size_t>, 4> from_cell;
+    const CellValue cost = read_cell(cell(layout.roles.costo), CellKind::amount,
+                                     layout.decimals[layout.roles.costo]);
+    if (cost.problem != CellProblem::none)
+        return fail(layout.roles.costo, cell_reason(cost.problem, cell(layout.roles.costo),
+                                                    layout.decimals[layout.roles.costo]));
+    values[0] = cost.value;
+    from_cell[0] = layout.roles.costo;
+    const std::array<Percentage, 3> all = percentages(layout, defaults);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Percentage& p = all[i];
+        const CellValue read = p.column ? read_cell(cell(*p.column), CellKind::percentage,
+                                                    layout.decimals[*p.column])
+                                        : CellValue{CellProblem::empty, 0};
+        if (read.problem == CellProblem::none) {
+            values[i + 1] = read.value;
+            from_cell[i + 1] = p.column;
+        } else if (read.problem != CellProblem::empty) {
+            return fail(*p.column, cell_reason(read.problem, cell(*p.column), layout.decimals[*p.column]));
+        } else if (p.fallback) {
+            values[i + 1] = round2(*p.fallback);
+        } else if (p.column) {
+            return fail(*p.column, std::string("está vacía y no se dio ") + p.a_name + " por defecto");
+        } else {
+            row.error.reason = missing_reason(p);
+            return row;
+        }
+    }
+
+    row.inputs = {values[0], values[1], values[2], values[3]};
+    const PriceGate gate = check_price_gates(row.inputs);
+    if (gate != PriceGate::passed) {
+        const auto at = static_cast<std::size_t>(gate) - 1;
+        if (from_cell[at])
+            return fail(*from_cell[at], gate_reason(gate, quoted_for_message(cell(*from_cell[at]))));
+        const Percentage& p = all[at - 1];
+        row.error.reason = default_reason(gate, p, layout.decimal_mark);
+        return row;
+    }
+    row.figures = *compute_price(row.inputs);
+    row.status = PricedRow::Status::priced;
+    return row;
+}
+
+} // namespace tarvello::pricelist

@@ -1,0 +1,90 @@
+#include "pricelist/list_run.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace tarvello::pricelist::testing {
+
+namespace {
+
+std::string cell_of(const QString& label, const QString& caption, char decimal_mark)
+{
+    EXPECT_TRUE(label.startsWith(caption)) << label.toStdString();
+    const std::string text = label.mid(caption.size()).toStdString();
+    if (text.find_first_of("in") != std::string::npos)
+        return {};
+    std::string cell;
+    for (const char c : text)
+        if (c != ',' && c != '+')
+            cell += c == '.' ? decimal_mark : c;
+    return cell;
+}
+
+} // namespace
+
+std::array<std::string, 7> window_cells(const std::array<std::string, 4>& fields, char decimal_mark)
+{
+    const std::optional<PriceResult> r = price(read_price_inputs(
+        QString::fromStdString(fields[0]), QString::fromStdString(fields[1]),
+        QString::fromStdString(fields[2]), QString::fromStdString(fields[3])));
+    if (!r)
+        return {};
+    const QString gain = r->loss ? QStringLiteral("Pérdida: ") : QStringLiteral("Ganancia: ");
+    return {cell_of(r->margen_descuento, QStringLiteral("Descuento: %"), decimal_mark),
+            cell_of(r->ganancia, gain, decimal_mark),
+            cell_of(r->subtotal, QStringLiteral("Subtotal: "), decimal_mark),
+            cell_of(r->margen_de_ganancia, QStringLiteral("Margen de ganancia: %"), decimal_mark),
+            cell_of(r->margen_sobre_costo, QStringLiteral("Margen sobre costo: %"), decimal_mark),
+            cell_of(r->margen_iva, QStringLiteral("IVA: %"), decimal_mark),
+            cell_of(r->total, QStringLiteral("Precio: "), decimal_mark)};
+}
+
+ListRun run_list(std::string_view input, const PriceListOptions& options)
+{
+    std::istringstream in{std::string(input)};
+    std::ostringstream out;
+    ListRun run;
+    run.summary = run_price_list(in, out, options,
+                                 [&run](const RowError& error) { run.errors.push_back(error); });
+    run.output = out.str();
+    return run;
+}
+
+Rows read_rows(std::string_view csv, char delimiter)
+{
+    std::istringstream in{std::string(csv)};
+    CsvDialect dialect;
+    dialect.byte_order_mark = csv.starts_with("\xEF\xBB\xBF");
+    dialect.delimiter = delimiter;
+    CsvReader reader(in, dialect);
+    Rows rows;
+    Record record;
+    while (reader.next(record)) {
+        std::vector<std::string>& cells = rows.emplace_back();
+        for (std::size_t i = 0; i < record.size(); ++i)
+            cells.emplace_back(record.field(i));
+    }
+    return rows;
+}
+
+std::string fixture(std::string_view name)
+{
+    const std::string path = std::string(TARVELLO_PRICELIST_FIXTURES) + '/' + std::string(name);
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_TRUE(file) << "missing fixture " << path;
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+PriceListOptions with_defaults()
+{
+    PriceListOptions options;
+    options.defaults = {30.0, 21.0, 0.0};
+    return options;
+}
+
+} // namespace tarvello::pricelist::testing
