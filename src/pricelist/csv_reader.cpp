@@ -12,7 +12,7 @@ namespace tarvello::pricelist {
 
 namespace {
 
-constexpr std::size_t block_size = 1 << 20;
+constexpr std::size_t block_size = 1 << 16;
 // No real record comes near this; a quote left open can make the rest of a file one record,
 // which would otherwise be held whole.
 constexpr std::size_t longest_record = 16 << 20;

@@ -3,7 +3,7 @@
 // Reading CSV as spreadsheets write it: RFC 4180 quotes (doubled quotes, delimiters and
 // line breaks inside quotes), CRLF, LF or CR line ends, UTF-8 with or without a byte-order
 // mark or Windows-1252, which is decoded to UTF-8 (0x80 is "€"). The stream is read in
-// large blocks and never held whole.
+// 64 KiB blocks and never held whole, so a long list needs no more memory than a short one.
 
 #include "pricelist/record.h"
 
