@@ -1,0 +1,58 @@
+#include "gui/latest_job_thread.h"
+
+#include <utility>
+
+namespace tarvello {
+
+LatestJobThread::LatestJobThread()
+    : thread_([this] { work(); })
+{
+}
+
+LatestJobThread::~LatestJobThread()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        quitting_ = true;
+        waiting_ = nullptr;
+        flag_.stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+}
+
+void LatestJobThread::run(Job job)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        waiting_ = std::move(job);
+        flag_.stop_ = true;
+    }
+    wake_.notify_one();
+}
+
+void LatestJobThread::stop()
+{
+    const std::lock_guard lock(mutex_);
+    waiting_ = nullptr;
+    flag_.stop_ = true;
+}
+
+void LatestJobThread::work()
+{
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return quitting_ || waiting_; });
+            if (quitting_)
+                return;
+            job = std::exchange(waiting_, nullptr);
+            // Cleared with the job taken, so a request made from now on stops this job.
+            flag_.stop_ = false;
+        }
+        job(flag_);
+    }
+}
+
+} // namespace tarvello
