@@ -6,7 +6,10 @@ Start-up, keystroke and memory figures come from the probe built into tarvello_p
 and tarvello_floor (see bench/probe.cpp); each is the median of several runs, the two
 programs taking turns so that machine noise falls on both alike. The slow-disk figures
 preload bench/slow_disk.c into the program and into the floor that saves on a worker
-thread, and type faster.
+thread, and type faster. The price-list figures time the real `tarvello --lista` process
+on a generated list (bench/make_list.py) beside tarvello_list_floor, which reads and
+writes the same list the same way without pricing; `bench/run.py BUILD_DIR lista` prints
+those alone and needs no display.
 """
 
 import json
@@ -32,6 +35,9 @@ SLOW_DISK_RUNS = 3
 SLOW_DISK_KEYS = ["1"] + ["2", "3", "BackSpace", "BackSpace"] * 30
 SLOW_DISK_KEY_DELAY_MS = 30
 FRAME_MS = 1000 / 60
+LIST_RUNS = 3
+LIST_SMALL, LIST_BIG = 10_000, 1_000_000
+LIST_DEFAULTS = ["--comision=30", "--iva=21", "--descuento=5"]
 SETTINGS = '{"comision": 30, "iva": 21, "descuento": 5}'
 
 
@@ -180,6 +186,58 @@ def slow_disk_rows(ours, theirs):
     return rows
 
 
+def timed_child(command, cwd):
+    """Runs command to its end; its wall time in seconds and its peak RSS in KiB."""
+    start = time.monotonic()
+    process = subprocess.Popen(command, cwd=cwd, stdout=subprocess.DEVNULL)
+    _, status, usage = os.wait4(process.pid, 0)
+    seconds = time.monotonic() - start
+    process.returncode = os.waitstatus_to_exitcode(status)
+    if process.returncode != 0:
+        sys.exit(f"{' '.join(command)} exited with {process.returncode}")
+    return seconds, usage.ru_maxrss
+
+
+def list_rows(build):
+    """`tarvello --lista` end to end beside the floor: speed at a million rows, peak RSS
+    at ten thousand and at a million."""
+    program = str(build / "src" / "app" / "tarvello")
+    floor = str(build / "bench" / "tarvello_list_floor")
+    maker = str(Path(__file__).resolve().parent / "make_list.py")
+    with tempfile.TemporaryDirectory() as cwd:
+        times = {program: [], floor: []}
+        peak = {}
+        for rows in (LIST_SMALL, LIST_BIG):
+            source = f"lista-{rows}.csv"
+            subprocess.run([sys.executable, maker, str(rows), source], cwd=cwd, check=True)
+            peaks = []
+            for _ in range(LIST_RUNS):
+                seconds, rss = timed_child([program, "--lista", source, "-o", "precios.csv",
+                                            *LIST_DEFAULTS], cwd)
+                peaks.append(rss)
+                if rows == LIST_BIG:
+                    times[program].append(seconds)
+                    times[floor].append(timed_child([floor, source, "copia.csv"], cwd)[0])
+            peak[rows] = statistics.median(peaks)
+        megabytes = Path(cwd, f"lista-{LIST_BIG}.csv").stat().st_size / 1e6
+    ours, theirs = statistics.median(times[program]), statistics.median(times[floor])
+    ratio = ours / theirs
+    rate = LIST_BIG / ours
+    grown = peak[LIST_BIG] - peak[LIST_SMALL]
+    return [
+        (f"list: {LIST_BIG:,} rows priced (median)", f"{ours:.3g} s", f"{theirs:.3g} s",
+         f"{ratio:.2f}", "<= 3x", "pass" if ratio <= 3 else "FAIL"),
+        ("list: rows per second", f"{rate:,.0f}", f"{LIST_BIG / theirs:,.0f}", "",
+         ">= 1,000,000", "pass" if rate >= 1_000_000 else "FAIL"),
+        ("list: MB per second (input)", f"{megabytes / ours:.3g}", f"{megabytes / theirs:.3g}",
+         "", "", ""),
+        (f"list: peak RSS at {LIST_SMALL:,} rows", f"{peak[LIST_SMALL] / 1024:.3g} MiB", "", "",
+         "", ""),
+        (f"list: peak RSS at {LIST_BIG:,} rows", f"{peak[LIST_BIG] / 1024:.3g} MiB", "", "",
+         "< 1 MiB more", "pass" if grown < 1024 else "FAIL"),
+    ]
+
+
 def core_rows(build):
     out = subprocess.run([str(build / "bench" / "core_bench"), "--benchmark_format=json",
                           "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"],
@@ -197,7 +255,10 @@ def core_rows(build):
 def main():
     build = Path(sys.argv[1] if len(sys.argv) > 1 else "build-bench").resolve()
     rows = [("measure", "Tarvello", "floor", "ratio", "target", "result")]
-    rows += measure(build) + core_rows(build)
+    if sys.argv[2:] == ["lista"]:
+        rows += list_rows(build)
+    else:
+        rows += measure(build) + list_rows(build) + core_rows(build)
     widths = [max(len(row[i]) for row in rows) for i in range(len(rows[0]))]
     for number, row in enumerate(rows):
         print("| " + " | ".join(cell.ljust(width) for cell, width in zip(row, widths)) + " |")

@@ -15,6 +15,7 @@ packages=(
     xvfb xauth xdotool imagemagick  # the end-to-end test and screenshots on a real X server
     dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0  # the screen-reader test
     orca                            # the screen reader itself, for the check with Orca
+    libreoffice-calc-nogui          # a real spreadsheet, for the price-list check with Calc
 )
 # `install-deps.sh fuzz`: what `make fuzz` needs besides, clang and libFuzzer's runtime.
 if [ "${1:-}" = fuzz ]; then

@@ -1,9 +1,12 @@
 #include "app/command_line.h"
 
+#include "app/list_command.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -15,11 +18,27 @@ namespace {
 
 constexpr std::string_view help_text =
     "Usage: tarvello [OPTION]\n"
+    "  or:  tarvello --lista FICHERO [-o FICHERO] [LIST OPTION]...\n"
     "Opens a window that works out selling prices from a unit cost, a commission,\n"
-    "the VAT and a discount, and windows that work out inflation.\n"
+    "the VAT and a discount, and windows that work out inflation; or prices every row\n"
+    "of a list of products (CSV) without opening a window.\n"
     "\n"
     "  -h, --help     show this help and exit\n"
     "  -v, --version  show the version and exit\n"
+    "\n"
+    "Pricing a list:\n"
+    "  --lista FICHERO          the list to price; '-' reads standard input\n"
+    "  -o, --salida FICHERO     write the priced list to FICHERO, replaced whole once\n"
+    "                           complete (never the list itself); default: standard output\n"
+    "  --comision N, --iva N, --descuento N\n"
+    "                           percentages for rows without their own; default: the\n"
+    "                           values in data.json, as the window reads them\n"
+    "  --columna-coste NOMBRE   the column that holds the unit cost\n"
+    "  --separador ';'|','|tab  the field separator, when the list's own is unclear\n"
+    "  --decimal coma|punto     the decimal mark, when the list's own is unclear\n"
+    "  --rfc4180                plain output: ',' between fields, decimal point\n"
+    "Each row that cannot be priced is reported on standard error as FILE:LINE: reason.\n"
+    "Exit status: 0 every row priced, 1 some rows not priced, 2 usage or file error.\n"
     "\n"
     "The percentages are kept in data.json in the current directory.\n"
     "See tarvello(1) for the environment it honours and its exit status.\n";
@@ -83,10 +102,23 @@ void hold_or_report(QtMsgType type, const QMessageLogContext& context, const QSt
     std::_Exit(1);
 }
 
+bool is_list_command(std::span<const std::string_view> arguments)
+{
+    return std::ranges::any_of(arguments, [](std::string_view argument) {
+        return argument == "--lista" || argument.starts_with("--lista=");
+    });
+}
+
 }  // namespace
 
 Command parse_command_line(std::span<const std::string_view> arguments)
 {
+    if (is_list_command(arguments)) {
+        auto parsed = parse_list_options(arguments);
+        if (auto* problem = std::get_if<std::string>(&parsed))
+            return usage_error(std::move(*problem));
+        return {CommandAction::price_list, {}, std::get<ListOptions>(std::move(parsed))};
+    }
     bool help = false;
     bool version = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -98,6 +130,8 @@ Command parse_command_line(std::span<const std::string_view> arguments)
         } else if (is_session_option(argument)) {
             if (++i == arguments.size())
                 return usage_error("option '" + std::string(argument) + "' needs a session id");
+        } else if (is_list_option(argument)) {
+            return usage_error("option '" + std::string(argument) + "' goes with --lista FICHERO");
         } else if (argument.starts_with('-')) {
             return usage_error("unknown option '" + std::string(argument) + "'");
         } else {
@@ -145,6 +179,8 @@ std::optional<int> answer_command_line(int argc, const char* const* argv)
     case CommandAction::usage_error:
         std::cerr << "tarvello: " << command.problem << std::endl;
         return 2;
+    case CommandAction::price_list:
+        return run_price_list(command.list);
     case CommandAction::run:
         break;
     }

@@ -2,11 +2,14 @@
 
 // What the program does with its command line and environment before any window exists.
 // The command line is `tarvello [-h|--help] [-v|--version]`: help and version print to
-// standard output and need no display, anything else is a usage error. Qt's own options
+// standard output and need no display, anything else is a usage error. `tarvello --lista
+// FICHERO [OPTION]...` prices a list instead of opening the window (app/list_options.h). Qt's own options
 // (-style, -reverse, -platform...) are not accepted; Qt reads the same settings from its
 // environment variables (QT_STYLE_OVERRIDE, QT_QPA_PLATFORM...). The one exception is
 // `-session ID`, which an X11 session manager adds when it restarts the program, and which
 // is left for QApplication.
+
+#include "app/list_options.h"
 
 #include <optional>
 #include <span>
@@ -15,15 +18,17 @@
 
 namespace tarvello {
 
-enum class CommandAction { run, help, version, usage_error };
+enum class CommandAction { run, help, version, price_list, usage_error };
 
 struct Command {
     CommandAction action;
     std::string problem;  // for usage_error: what was wrong, one line without a newline
+    ListOptions list = {};  // for price_list
 };
 
 // Reads the arguments after the program's name. Help wins over version; any unknown
-// option or extra argument makes a usage error naming the first one.
+// option or extra argument makes a usage error naming the first one. With --lista
+// anywhere, the arguments are the list's options and nothing else.
 // parse_command_line({"--version"}) == Command{CommandAction::version, ""}
 Command parse_command_line(std::span<const std::string_view> arguments);
 
@@ -45,7 +50,8 @@ std::optional<std::string> missing_display(const DisplayEnvironment& environment
 
 // Answers the command line and checks for a display: prints help, the version or one line
 // on standard error and returns the exit status (0, 0, 2 for a usage error, 1 without a
-// display), or returns nothing when the window is to be opened.
+// display), or prices a list and returns its status (run_price_list), or returns nothing
+// when the window is to be opened.
 std::optional<int> answer_command_line(int argc, const char* const* argv);
 
 // Qt ends the process with abort() when no platform plugin can open the display it was

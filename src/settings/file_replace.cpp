@@ -65,7 +65,8 @@ void sync_directory(const QByteArray& directory)
 
 // The new file under the target's name in one rename, so a crash leaves the old or the new
 // file; old is the existing target's status, if any.
-void replace_atomically(const QByteArray& target, QByteArrayView contents, const struct stat* old)
+void replace_atomically(const QByteArray& target, const ContentsWriter& write_contents,
+                        const struct stat* old)
 {
     const QByteArray directory = directory_of(target);
     const QByteArray name = name_of(target);
@@ -73,13 +74,14 @@ void replace_atomically(const QByteArray& target, QByteArrayView contents, const
     TempFile temp(directory, name);
     // The old file's permissions carry over, as they would in a rewrite in place.
     if ((old && ::fchmod(temp.fd(), old->st_mode & 07777) != 0)
-        || !write_all(temp.fd(), contents) || ::fsync(temp.fd()) != 0)
+        || !write_contents(temp.fd()) || ::fsync(temp.fd()) != 0)
         throw FileReplaceError{replace_step::write_new, errno};
     temp.rename_to(target);
     sync_directory(directory);
 }
 
-void write_in_place(const QByteArray& target, QByteArrayView contents, const struct stat& old)
+void write_in_place(const QByteArray& target, const ContentsWriter& write_contents,
+                    const struct stat& old)
 {
     // Only a regular file has a length to cut and data to sync. Anything else opens
     // without blocking, so a FIFO without a reader fails (ENXIO) instead of waiting.
@@ -88,9 +90,10 @@ void write_in_place(const QByteArray& target, QByteArrayView contents, const str
     if (!file.is_open())
         throw FileReplaceError{replace_step::open, errno};
     // Written over the old contents before cutting them, so the file is never empty.
-    if (!write_all(file.get(), contents))
+    if (!write_contents(file.get()))
         throw FileReplaceError{replace_step::write, errno};
-    if (regular && ::ftruncate(file.get(), contents.size()) != 0)
+    const off_t end = regular ? ::lseek(file.get(), 0, SEEK_CUR) : 0;
+    if (regular && (end < 0 || ::ftruncate(file.get(), end) != 0))
         throw FileReplaceError{replace_step::truncate, errno};
     if (regular && ::fsync(file.get()) != 0)
         throw FileReplaceError{replace_step::sync, errno};
@@ -102,6 +105,11 @@ void write_in_place(const QByteArray& target, QByteArrayView contents, const str
 
 void replace_file_contents(const QString& path, QByteArrayView contents)
 {
+    replace_file_contents(path, [contents](int fd) { return write_all(fd, contents); });
+}
+
+void replace_file_contents(const QString& path, const ContentsWriter& write_contents)
+{
     const QByteArray target = followed_links(QFile::encodeName(path));
     struct stat old {};
     const bool exists = ::stat(target.constData(), &old) == 0;
@@ -112,13 +120,13 @@ void replace_file_contents(const QString& path, QByteArrayView contents)
     if (exists && S_ISDIR(old.st_mode))
         throw FileReplaceError{replace_step::open_new, EISDIR};
     if (exists && !S_ISREG(old.st_mode))
-        return write_in_place(target, contents, old);
+        return write_in_place(target, write_contents, old);
     try {
-        replace_atomically(target, contents, exists ? &old : nullptr);
+        replace_atomically(target, write_contents, exists ? &old : nullptr);
     } catch (const FileReplaceError& error) {
         if (!exists || !refused(error))
             throw;
-        write_in_place(target, contents, old);
+        write_in_place(target, write_contents, old);
     }
 }
 

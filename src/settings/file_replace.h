@@ -8,6 +8,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
+
 namespace tarvello {
 
 // Writes contents as the whole file at path, following symbolic links to the file they
@@ -26,5 +28,14 @@ namespace tarvello {
 // Throws FileReplaceError; a failure in place may leave the file partly rewritten, as any
 // rewrite in place may. Keeps no state between calls, so calls may run on several threads.
 void replace_file_contents(const QString& path, QByteArrayView contents);
+
+// Writes the contents, from the start: true when all went out, else false with errno set.
+using ContentsWriter = std::function<bool(int fd)>;
+
+// The same replace for contents too large to hold in memory: write_contents streams them
+// into the new file (or the target itself, in place) and may throw, which stops the
+// replace and leaves the old file as it was, except in place. In place the file is cut
+// where the writer stopped.
+void replace_file_contents(const QString& path, const ContentsWriter& write_contents);
 
 } // namespace tarvello

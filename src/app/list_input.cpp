@@ -1,0 +1,138 @@
+#include "app/list_input.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarvello {
+
+namespace {
+
+constexpr const char* standard_input_name = "(entrada estándar)";
+
+// Why a file cannot be read, in the interface's language for the reasons a user meets.
+std::string reason_for(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return "no existe";
+    case EACCES:
+        return "no hay permiso para leerlo";
+    case EISDIR:
+        return "es una carpeta, no un fichero";
+    default:
+        return std::strerror(error);
+    }
+}
+
+std::string temporary_directory()
+{
+    const char* directory = std::getenv("TMPDIR");
+    return directory != nullptr && *directory != '\0' ? directory : "/tmp";
+}
+
+bool copy_all(int from, int to)
+{
+    std::array<char, 1 << 16> block;
+    for (;;) {
+        const ssize_t got = ::read(from, block.data(), block.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return got == 0;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t written = ::write(to, block.data() + done, static_cast<size_t>(got - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return false;
+            done += written;
+        }
+    }
+}
+
+// Copies standard input to a file that is removed as soon as the stream holds it open.
+std::optional<std::string> spool_standard_input(std::ifstream& stream)
+{
+    std::string path = temporary_directory() + "/tarvello-lista-XXXXXX";
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0)
+        return "no se puede crear un fichero temporal en " + temporary_directory() + ": "
+               + std::strerror(errno);
+    const bool copied = copy_all(STDIN_FILENO, fd);
+    const int copy_error = errno;
+    if (copied)
+        stream.open(path, std::ios::binary);
+    ::unlink(path.c_str());
+    ::close(fd);
+    if (!copied)
+        return "no se puede leer ni copiar: " + std::string(std::strerror(copy_error));
+    if (!stream.is_open())
+        return "no se puede volver a leer la copia en " + temporary_directory();
+    return std::nullopt;
+}
+
+// A NUL byte in the first block: an image, an archive, a spreadsheet's own format, which
+// would otherwise be read as a list of strange columns.
+bool looks_binary(std::ifstream& stream)
+{
+    std::array<char, 4096> start;
+    stream.read(start.data(), start.size());
+    const bool binary = std::memchr(start.data(), '\0', static_cast<size_t>(stream.gcount())) != nullptr;
+    stream.clear();
+    stream.seekg(0);
+    return binary;
+}
+
+std::optional<std::string> open_list_input_stream(const std::string& path, ListInput& input)
+{
+    if (path == "-") {
+        input.display_name = standard_input_name;
+        if (auto problem = spool_standard_input(input.stream))
+            return *problem;
+        return std::nullopt;
+    }
+    input.display_name = path;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return reason_for(errno);
+    if (S_ISDIR(status.st_mode))
+        return reason_for(EISDIR);
+    input.stream.open(path, std::ios::binary);
+    if (!input.stream.is_open())
+        return reason_for(errno);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> open_list_input(const std::string& path, ListInput& input)
+{
+    std::optional<std::string> problem = open_list_input_stream(path, input);
+    if (!problem && looks_binary(input.stream))
+        problem = "no es un fichero de texto (CSV)";
+    if (problem)
+        return input.display_name + ": " + *problem;
+    return std::nullopt;
+}
+
+std::optional<std::string> output_overwrites_input(const std::string& input_path,
+                                                   const std::string& output_path)
+{
+    struct stat input {};
+    struct stat output {};
+    const bool input_found = input_path == "-" ? ::fstat(STDIN_FILENO, &input) == 0
+                                               : ::stat(input_path.c_str(), &input) == 0;
+    if (!input_found || !S_ISREG(input.st_mode) || ::stat(output_path.c_str(), &output) != 0)
+        return std::nullopt;
+    if (input.st_dev != output.st_dev || input.st_ino != output.st_ino)
+        return std::nullopt;
+    return output_path + ": es la propia lista; la salida debe ser otro fichero";
+}
+
+}  // namespace tarvello

@@ -1,0 +1,48 @@
+#pragma once
+
+// What the list command says on standard error while it runs: the rows it cannot price,
+// the first few of them one per line as "FILE:LINE: reason" and then how many more, and,
+// on a terminal, the progress of a long run on one line that is rewritten in place and
+// cleared at the end.
+
+#include <chrono>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace tarvello {
+
+class ListReport {
+public:
+    // Rows past shown_rows are counted, not shown. show_progress is for a terminal only.
+    ListReport(std::ostream& errors, std::string file_name, bool show_progress,
+               std::uint64_t shown_rows = 20);
+
+    // A row that cannot be priced; reason is the engine's Spanish text.
+    // row_not_priced(12, "columna \"coste\": no se puede leer \"12,5,0\"") prints
+    // "PRODUCTOS.csv:12: columna \"coste\": no se puede leer \"12,5,0\"".
+    void row_not_priced(std::uint64_t line, std::string_view reason);
+
+    // How far the run is; drawn at most a few times a second, and only once the run has
+    // taken long enough for a user to wonder.
+    void progress(std::uint64_t bytes_done, std::uint64_t bytes_total, std::uint64_t rows_done);
+
+    // Clears the progress line and says how many rows were not shown, if any.
+    void finish();
+
+    std::uint64_t rows_not_priced() const { return rows_not_priced_; }
+
+private:
+    void clear_progress();
+
+    std::ostream& errors_;
+    std::string file_name_;
+    bool show_progress_;
+    std::uint64_t shown_rows_;
+    std::uint64_t rows_not_priced_ = 0;
+    bool progress_drawn_ = false;
+    std::chrono::steady_clock::time_point next_draw_;
+};
+
+}  // namespace tarvello

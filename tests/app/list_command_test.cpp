@@ -1,0 +1,320 @@
+// `tarvello --lista`, run as a user runs it: the built program in a fresh working directory
+// without any display, with the files, data.json and standard input each case gives.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using Files = std::vector<std::pair<const char*, QByteArray>>;
+using Texts = std::vector<const char*>;
+
+QStringList strings(const Texts& texts)
+{
+    QStringList list;
+    for (const char* text : texts)
+        list << QString::fromUtf8(text);
+    return list;
+}
+
+// What the program wrote in the spreadsheet dialect: a byte-order mark, CRLF line ends.
+QByteArray spreadsheet(const QByteArray& lines_joined_by_newline)
+{
+    QByteArray text = "\xEF\xBB\xBF" + lines_joined_by_newline;
+    return text.replace("\n", "\r\n");
+}
+
+const QByteArray result_headers =
+    ";Descuento %;Ganancia;Subtotal;Margen de ganancia %;Margen sobre costo %;IVA %;Precio final";
+// Cost 100 and 50 with a commission of 30, VAT 21 and no discount, as the window shows them.
+const QByteArray priced_100 = ";0,00;42,86;142,86;30,0;72,86;21,00;172,86";
+const QByteArray priced_50 = ";0,00;21,43;71,43;30,0;72,86;21,00;86,43";
+const QByteArray not_priced = ";;;;;;;";
+
+const QByteArray two_products = "referencia;coste\nA;100\nB;50\n";
+const Texts percentages = {"--comision=30", "--iva=21", "--descuento=0"};
+
+Texts with_percentages(Texts arguments)
+{
+    arguments.insert(arguments.end(), percentages.begin(), percentages.end());
+    return arguments;
+}
+
+struct Outcome {
+    int exit_code;
+    QByteArray standard_output;
+    QStringList error_lines;
+};
+
+class ListCommand : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(directory.isValid()); }
+
+    QString path(const char* name) const { return directory.filePath(QString::fromUtf8(name)); }
+
+    void write(const Files& files)
+    {
+        for (const auto& [name, contents] : files) {
+            QFile file(path(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name;
+            file.write(contents);
+        }
+    }
+
+    QByteArray read(const char* name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+
+    Outcome run(const Texts& arguments, const QByteArray& standard_input = {})
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(directory.path());
+        process.start(QStringLiteral(TARVELLO_PROGRAM), strings(arguments));
+        EXPECT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
+        process.write(standard_input);
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(30'000));
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                process.readAllStandardOutput(),
+                QString::fromUtf8(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts)};
+    }
+
+    QTemporaryDir directory;
+};
+
+// One line on standard error per expected text, each holding its text.
+void expect_errors(const Outcome& outcome, const Texts& expected)
+{
+    const std::string all = outcome.error_lines.join(u'\n').toStdString();
+    ASSERT_EQ(outcome.error_lines.size(), static_cast<qsizetype>(expected.size())) << all;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(outcome.error_lines[static_cast<qsizetype>(i)].contains(QString::fromUtf8(expected[i])))
+            << all;
+}
+
+struct StatusCase {
+    const char* name;
+    Files files;
+    Texts arguments;
+    int exit_code;
+    QByteArray output;     // the whole standard output; for exit status 1, empty to skip
+    Texts error_lines;     // what each line on standard error holds, in order
+};
+
+TEST_F(ListCommand, ExitStatusOutputAndErrors)
+{
+    QByteArray many_bad = "referencia;coste\n";
+    for (int row = 0; row < 25; ++row)
+        many_bad += "X;abc\n";
+    std::vector<std::string> capped_lines;
+    for (int line = 2; line <= 21; ++line)
+        capped_lines.push_back("many.csv:" + std::to_string(line) + ": columna \"coste\": no se puede leer \"abc\"");
+    capped_lines.push_back("many.csv: … y 5 filas más sin precio");
+    Texts capped;
+    for (const std::string& line : capped_lines)
+        capped.push_back(line.c_str());
+
+    const StatusCase cases[] = {
+        {"all priced", {{"p.csv", two_products}}, with_percentages({"--lista", "p.csv"}), 0,
+         spreadsheet("referencia;coste" + result_headers + "\nA;100" + priced_100 + "\nB;50"
+                     + priced_50 + "\n"),
+         {}},
+        {"a row not priced", {{"p.csv", "referencia;coste\nA;100\nB;12,5,0\nC;50\n"}},
+         with_percentages({"--lista=p.csv"}), 1,
+         spreadsheet("referencia;coste" + result_headers + "\nA;100" + priced_100 + "\nB;12,5,0"
+                     + not_priced + "\nC;50" + priced_50 + "\n"),
+         {"p.csv:3: columna \"coste\": no se puede leer \"12,5,0\""}},
+        {"errors capped", {{"many.csv", many_bad}}, with_percentages({"--lista", "many.csv"}), 1,
+         {}, capped},
+        {"plain output", {{"p.csv", two_products}},
+         with_percentages({"--lista", "p.csv", "--rfc4180"}), 0,
+         "referencia,coste,Descuento %,Ganancia,Subtotal,Margen de ganancia %,"
+         "Margen sobre costo %,IVA %,Precio final\r\n"
+         "A,100,0.00,42.86,142.86,30.0,72.86,21.00,172.86\r\n"
+         "B,50,0.00,21.43,71.43,30.0,72.86,21.00,86.43\r\n",
+         {}},
+        {"cost column named", {{"p.csv", "ref;compra;pvp\nA;100;120\n"}},
+         with_percentages({"--lista", "p.csv", "--columna-coste", "compra"}), 0,
+         spreadsheet("ref;compra;pvp" + result_headers + "\nA;100;120" + priced_100 + "\n"), {}},
+        {"separator given", {{"p.csv", "coste\n100,00\n"}},
+         with_percentages({"--lista", "p.csv", "--separador", "tab"}), 0,
+         spreadsheet("coste\tDescuento %\tGanancia\tSubtotal\tMargen de ganancia %\t"
+                     "Margen sobre costo %\tIVA %\tPrecio final\n"
+                     "100,00\t0,00\t42,86\t142,86\t30,0\t72,86\t21,00\t172,86\n"),
+         {}},
+        // The ambiguous-decimals stop shows both readings; --decimal settles it.
+        {"ambiguous decimals", {{"d.csv", "coste\n1.000\n2.500\n"}},
+         with_percentages({"--lista", "d.csv"}), 2, {},
+         {"tarvello: d.csv: columna \"coste\": no se sabe si el separador decimal es la coma o el punto (\"1.000\" es 1000,00 o 1,00, \"2.500\" es 2500,00 o 2,50); indique el separador decimal con --decimal coma o --decimal punto"}},
+        {"decimal comma chosen", {{"d.csv", "coste\n1.000\n"}},
+         with_percentages({"--lista", "d.csv", "--decimal", "coma"}), 0,
+         spreadsheet("coste" + result_headers + "\n1.000;0,00;428,57;1428,57;30,0;72,86;21,00;1728,57\n"),
+         {}},
+        {"missing file", {}, with_percentages({"--lista", "nada.csv"}), 2, {},
+         {"tarvello: nada.csv: no existe"}},
+        {"a folder", {}, with_percentages({"--lista", "."}), 2, {}, {"tarvello: .: es una carpeta"}},
+        {"not text", {{"foto.png", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24)}},
+         with_percentages({"--lista", "foto.png"}), 2, {}, {"tarvello: foto.png: no es un fichero de texto"}},
+        {"no cost column", {{"p.csv", "ref;pvp;iva\nA;120;21\n"}},
+         with_percentages({"--lista", "p.csv"}), 2, {},
+         {"tarvello: p.csv: no hay columna de coste"}},
+        {"empty list", {{"p.csv", ""}}, with_percentages({"--lista", "p.csv"}), 2, {},
+         {"tarvello: p.csv: "}},
+        {"no value", {}, {"--lista"}, 2, {}, {"tarvello: option '--lista' needs a value"}},
+        {"unreadable percentage", {}, {"--lista", "p.csv", "--iva", "21,5"}, 2, {},
+         {"option '--iva': '21,5' is not a number"}},
+        {"unknown separator", {}, {"--lista", "p.csv", "--separador", "|"}, 2, {},
+         {"option '--separador': '|' is not"}},
+        {"unknown decimal", {}, {"--lista", "p.csv", "--decimal=comma"}, 2, {},
+         {"option '--decimal': 'comma' is not"}},
+        {"option twice", {}, {"--lista", "p.csv", "--lista", "q.csv"}, 2, {},
+         {"option '--lista' given twice"}},
+        {"extra argument", {}, {"--lista", "p.csv", "q.csv"}, 2, {},
+         {"unexpected argument 'q.csv'"}},
+        {"list option alone", {}, {"--iva", "21"}, 2, {},
+         {"option '--iva' goes with --lista FICHERO"}},
+    };
+    for (const StatusCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        write(row.files);
+        const Outcome outcome = run(row.arguments);
+        EXPECT_EQ(outcome.exit_code, row.exit_code);
+        if (row.exit_code != 1 || !row.output.isEmpty()) {
+            EXPECT_EQ(outcome.standard_output, row.output);
+        }
+        expect_errors(outcome, row.error_lines);
+    }
+}
+
+// Percentages a row needs come from the options, else from data.json as the window reads
+// it, else the run stops naming what is missing and why.
+TEST_F(ListCommand, DefaultsFromOptionsThenDataJson)
+{
+    const QByteArray settings = R"({"comision": 30, "iva": "21", "descuento": 0})";
+    struct Case {
+        const char* name;
+        QByteArray data_json;  // empty: no data.json
+        Texts options;
+        int exit_code;
+        QByteArray first_row;  // the priced row, or what the one error line holds
+    } cases[] = {
+        {"all from data.json", settings, {}, 0, "A;100" + priced_100},
+        {"option over data.json", settings, {"--descuento=10"}, 0,
+         "A;100;10,00;28,57;128,57;22,22;55,57;21,00;155,57"},
+        {"all from options", {}, percentages, 0, "A;100" + priced_100},
+        {"no data.json", {}, {"--comision=30", "--descuento=0"}, 2, "data.json no existe"},
+        {"unreadable in data.json", R"({"comision": 30, "iva": "21,5", "descuento": 0})", {}, 2,
+         "el IVA"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(path("data.json"));
+        Files files = {{"p.csv", "referencia;coste\nA;100\n"}};
+        if (!row.data_json.isEmpty())
+            files.emplace_back("data.json", row.data_json);
+        write(files);
+        Texts arguments = {"--lista", "p.csv"};
+        arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+        const Outcome outcome = run(arguments);
+        EXPECT_EQ(outcome.exit_code, row.exit_code);
+        if (row.exit_code == 0) {
+            EXPECT_EQ(outcome.standard_output.split('\n').value(1), row.first_row + '\r');
+            expect_errors(outcome, Texts{});
+        } else {
+            EXPECT_TRUE(outcome.standard_output.isEmpty());
+            expect_errors(outcome, {row.first_row.constData()});
+        }
+        // The list command only reads data.json.
+        EXPECT_EQ(read("data.json"),
+                  row.data_json.isEmpty() ? QByteArray("(missing)") : row.data_json);
+    }
+}
+
+// Standard input is read like a file, under its own name in the errors.
+TEST_F(ListCommand, ReadsStandardInput)
+{
+    write({{"p.csv", "referencia;coste\nA;100\nB;x\n"}});
+    const Outcome from_file = run(with_percentages({"--lista", "p.csv"}));
+    const Outcome from_input = run(with_percentages({"--lista", "-"}), read("p.csv"));
+    EXPECT_EQ(from_input.exit_code, 1);
+    EXPECT_EQ(from_input.standard_output, from_file.standard_output);
+    expect_errors(from_input, {"(entrada estándar):3: columna \"coste\": no se puede leer \"x\""});
+}
+
+// -o writes the whole priced list or leaves the file as it was, and never writes over the
+// list it reads, whatever name or link leads to it.
+TEST_F(ListCommand, OutputFileIsReplacedWholeAndNeverTheList)
+{
+    write({{"p.csv", two_products}, {"old.csv", "old contents\n"}, {"bad.csv", "ref;pvp\nA;1\n"}});
+    ASSERT_EQ(::link(qPrintable(path("p.csv")), qPrintable(path("hard.csv"))), 0);
+    ASSERT_TRUE(QFile::link(path("p.csv"), path("soft.csv")));
+    const QByteArray expected = run(with_percentages({"--lista", "p.csv"})).standard_output;
+
+    const Outcome written = run(with_percentages({"--lista", "p.csv", "-o", "old.csv"}));
+    EXPECT_EQ(written.exit_code, 0);
+    EXPECT_TRUE(written.standard_output.isEmpty());
+    EXPECT_EQ(read("old.csv"), expected);
+    EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files).size(), 5) << "a temporary file was left";
+
+    const Outcome failed = run(with_percentages({"--lista", "bad.csv", "--salida", "old.csv"}));
+    EXPECT_EQ(failed.exit_code, 2);
+    EXPECT_EQ(read("old.csv"), expected);
+
+    for (const char* same : {"p.csv", "./p.csv", "hard.csv", "soft.csv"}) {
+        SCOPED_TRACE(same);
+        const Outcome refused = run(with_percentages({"--lista", "p.csv", "-o", same}));
+        EXPECT_EQ(refused.exit_code, 2);
+        expect_errors(refused, {"es la propia lista"});
+        EXPECT_EQ(read("p.csv"), two_products);
+    }
+    const Outcome from_input = run(with_percentages({"--lista", "-", "-o", "fresh.csv"}), two_products);
+    EXPECT_EQ(from_input.exit_code, 0);
+    EXPECT_EQ(read("fresh.csv"), expected);
+}
+
+// Lists as LibreOffice Calc saves them in a Spanish locale (tests/app/lista/, written by
+// calc_check.py): ";" with decimal comma, and "," with the decimals quoted, which the
+// results must be too.
+TEST_F(ListCommand, PricesCalcExports)
+{
+    const struct {
+        const char* name;
+        QByteArray lamp_row;  // "Lámpara de pie — latón", cost 1234,56 with its own VAT of 10
+    } cases[] = {
+        {"calc-es-punto-y-coma.csv",
+         "LAM-003;Lámpara de pie — latón;1234,56;10;0,00;529,10;1763,66;30,0;57,14;10,00;1940,02\r"},
+        {"calc-es-coma.csv",
+         "LAM-003,Lámpara de pie — latón,\"1234,56\",10,\"0,00\",\"529,10\",\"1763,66\",\"30,0\","
+         "\"57,14\",\"10,00\",\"1940,02\"\r"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        QFile fixture(QStringLiteral(TARVELLO_LIST_FIXTURES "/") + QString::fromLatin1(row.name));
+        ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+        const QByteArray list = fixture.readAll();
+        const Outcome outcome = run(with_percentages({"--lista", "-"}), list);
+        EXPECT_EQ(outcome.exit_code, 0);
+        expect_errors(outcome, Texts{});
+        const QList<QByteArray> lines = outcome.standard_output.split('\n');
+        ASSERT_EQ(lines.size(), list.count('\n') + 1);
+        EXPECT_EQ(lines[3].toStdString(), row.lamp_row.toStdString());
+    }
+}
+
+}  // namespace
