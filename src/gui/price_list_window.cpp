@@ -1,6 +1,7 @@
 #include "gui/price_list_window.h"
 
 #include "core/number_text.h"
+#include "core/pricing.h"
 #include "gui/accessibility.h"
 #include "gui/result_announcer.h"
 #include "gui/screen_fit.h"
@@ -40,7 +41,7 @@ const QString csv_filter = QStringLiteral("Listas CSV (*.csv *.CSV *.txt);;Todos
 QString rows(std::uint64_t count, const char* what)
 {
     return QString::number(count) + (count == 1 ? QStringLiteral(" fila ") : QStringLiteral(" filas "))
-        + QLatin1StringView(what);
+        + QString::fromUtf8(what);
 }
 
 // "2.5" for a reading with a decimal point, "2,5" with a decimal comma.
@@ -289,19 +290,31 @@ std::optional<pricelist::DefaultPercentages> PriceListWindow::read_fields() cons
     return defaults;
 }
 
-static bool same(const pricelist::DefaultPercentages& a, const pricelist::DefaultPercentages& b)
+namespace {
+
+bool same(const pricelist::DefaultPercentages& a, const pricelist::DefaultPercentages& b)
 {
     return a.comision == b.comision && a.iva == b.iva && a.descuento == b.descuento;
 }
 
+// The main window's range gates on the fields given, with a cost that passes its own.
+bool pass_gates(const pricelist::DefaultPercentages& defaults)
+{
+    return check_price_gates({1, defaults.comision.value_or(0), defaults.iva.value_or(0),
+                              defaults.descuento.value_or(0)})
+        == PriceGate::passed;
+}
+
+} // namespace
+
 // The same gates as the main window: a field that cannot be read, or a value out of range,
-// changes nothing; the range is named in the message line.
+// changes nothing. A default the list needs and does not have is named in the message line.
 void PriceListWindow::reprice_from_fields()
 {
     if (!model_->layout() || rows_arriving_ || task_ == Task::saving)
         return;
     const std::optional<pricelist::DefaultPercentages> defaults = read_fields();
-    if (!defaults)
+    if (!defaults || !pass_gates(*defaults))
         return;
     try {
         pricelist::check_defaults(*model_->layout(), *defaults);
