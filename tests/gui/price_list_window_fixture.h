@@ -55,13 +55,18 @@ protected:
     void open_list_window(const QString& comision, const QString& iva, const QString& descuento,
                           const QString& path)
     {
-        set_and_release("comision", comision);
-        set_and_release("iva", iva);
-        set_and_release("descuento", descuento);
+        set_main_percentages(comision, iva, descuento);
         window->open_price_list(path);
         lista = window->findChild<PriceListWindow*>(QStringLiteral("lista_precios"));
         ASSERT_NE(lista, nullptr);
         ASSERT_TRUE(wait_until([this] { return idle(); }));
+    }
+
+    void set_main_percentages(const QString& comision, const QString& iva, const QString& descuento)
+    {
+        set_and_release("comision", comision);
+        set_and_release("iva", iva);
+        set_and_release("descuento", descuento);
     }
 
     template <typename Widget = QWidget>
