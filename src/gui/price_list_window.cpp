@@ -105,6 +105,7 @@ PriceListWindow::PriceListWindow(QWidget* main_window, const PercentageTexts& st
     tabla_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tabla_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tabla_->setWordWrap(false);
+    tabla_->setTabKeyNavigation(false);  // arrows move between cells; Tab goes on to the errors
     // Rows of one height and columns sized once: a million rows scroll without measuring.
     tabla_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     tabla_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
