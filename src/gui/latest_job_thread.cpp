@@ -1,5 +1,8 @@
 #include "gui/latest_job_thread.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <utility>
 
 namespace tarvello {
@@ -40,6 +43,9 @@ void LatestJobThread::stop()
 
 void LatestJobThread::work()
 {
+    // Below the GUI thread: when both want a core, typing and drawing go first. Linux keeps
+    // a nice value per thread; where it cannot be raised the thread simply runs as it is.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
     for (;;) {
         Job job;
         {

@@ -9,6 +9,8 @@
 // to a QObject that lives there. A job polls its StopFlag between rows and returns early
 // once it is set.
 //
+// The thread runs at a lower priority (nice 10) than the GUI thread.
+//
 // How it ends: run() stops the running job and replaces one still waiting, so only the
 // newest request is ever worked on; stop() drops both. The destructor stops, then joins the
 // thread, so no job outlives its owner and nothing is posted after it is gone.

@@ -8,6 +8,7 @@
 #include <QSaveFile>
 
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -45,6 +46,8 @@ bool looks_binary(std::ifstream& stream)
     stream.seekg(0);
     return binary;
 }
+
+constexpr std::chrono::milliseconds batch_interval{50};
 
 int permille(std::uint64_t done, std::uint64_t total)
 {
@@ -131,25 +134,33 @@ void PriceListLoader::read_list(Generation generation, const StopFlag& stop,
         pricelist::CsvReader records = pricelist::open_records(in, *layout);
         pricelist::Record record;
         auto block = std::make_shared<RecordBlock>();
-        const auto hand_over = [&] {
+        auto batch = std::make_shared<RowBatch>();
+        auto last_post = std::chrono::steady_clock::time_point();  // the first block goes at once
+        const auto hand_over = [&](bool last) {
             block->seal();
-            auto marks = std::make_shared<const BlockMarks>(price_block(*block, *layout, defaults));
+            batch->marks.push_back(price_block(*block, *layout, defaults));
+            batch->blocks.push_back(std::move(block));
+            block = std::make_shared<RecordBlock>();
+            const auto now = std::chrono::steady_clock::now();
+            if (!last && now - last_post < batch_interval)
+                return;
+            last_post = now;
             const int done = permille(records.bytes_read(), layout->size_bytes);
-            post(generation, [this, shared = SharedBlock(std::move(block)), marks, done] {
-                Q_EMIT block_ready(shared, marks);
+            post(generation, [this, ready = std::shared_ptr<const RowBatch>(std::move(batch)), done] {
+                Q_EMIT rows_ready(ready);
                 Q_EMIT progress(done);
             });
-            block = std::make_shared<RecordBlock>();
+            batch = std::make_shared<RowBatch>();
         };
         while (records.next(record)) {
             if (stop.stopped())
                 return;
             block->add(record);
             if (block->full())
-                hand_over();
+                hand_over(false);
         }
-        if (block->size() > 0)
-            hand_over();
+        if (block->size() > 0 || !batch->blocks.empty())
+            hand_over(true);
         post(generation, [this] { Q_EMIT list_read(); });
     } catch (const pricelist::AmbiguousDecimals& error) {
         auto decimals = std::make_shared<const pricelist::AmbiguousDecimals>(error);

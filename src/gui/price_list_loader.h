@@ -10,8 +10,10 @@
 // Opening a list: a message through failed() and nothing else when the file cannot be read,
 // is not text, or its columns or decimals cannot be made out (ambiguous() for decimals with
 // two readings, so the window can ask and open again with DecimalChoice::comma or ::point).
-// Otherwise list_started(), then the rows in blocks through block_ready() as they are
-// priced, progress() along the way, and list_read() at the end.
+// Otherwise list_started(), then the rows in batches of blocks through rows_ready() as they
+// are priced (the first block at once, then at most every 50 ms, so the window lays out
+// its table a few times a second rather than for every block), progress() along the way,
+// and list_read() at the end.
 
 #include "gui/latest_job_thread.h"
 #include "gui/price_list_rows.h"
@@ -53,7 +55,7 @@ Q_SIGNALS:
     void failed(const QString& message);
     void ambiguous(std::shared_ptr<const pricelist::AmbiguousDecimals> decimals);
     void list_started(SharedLayout layout, pricelist::DefaultPercentages defaults);
-    void block_ready(SharedBlock block, std::shared_ptr<const BlockMarks> marks);
+    void rows_ready(std::shared_ptr<const RowBatch> batch);
     void list_read();
     void repriced(SharedMarks marks, pricelist::DefaultPercentages defaults);
     void saved(const QString& path);

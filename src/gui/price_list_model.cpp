@@ -44,18 +44,25 @@ void PriceListModel::clear()
     start(nullptr, {});
 }
 
-void PriceListModel::append_block(SharedBlock block, const BlockMarks& marks)
+void PriceListModel::append(const RowBatch& batch)
 {
-    const int first = rows_;
-    const int count = static_cast<int>(block->size());
-    beginInsertRows({}, first, first + count - 1);
-    blocks_.push_back(std::move(block));
-    marks_.push_back(marks.marks);
+    int count = 0;
+    for (const SharedBlock& block : batch.blocks)
+        count += static_cast<int>(block->size());
+    if (count == 0)
+        return;
+    beginInsertRows({}, rows_, rows_ + count - 1);
+    const std::size_t first_block = blocks_.size();
+    for (std::size_t b = 0; b < batch.blocks.size(); ++b) {
+        blocks_.push_back(batch.blocks[b]);
+        marks_.push_back(batch.marks[b].marks);
+        add_counts(batch.marks[b]);
+    }
     rows_ += count;
-    add_counts(marks);
     endInsertRows();
     const std::size_t before = error_rows_.size();
-    note_errors(blocks_.size() - 1);
+    for (std::size_t b = first_block; b < blocks_.size(); ++b)
+        note_errors(b);
     if (error_rows_.size() != before)
         Q_EMIT errors_appended(before, error_rows_.size());
 }

@@ -2,7 +2,7 @@
 
 // The table of an opened price list: the file's own columns, then the seven result columns
 // the command line writes, one row per record, with rows at a loss and rows that could not
-// be priced marked as the main window marks a loss. Rows arrive in blocks (append_block);
+// be priced marked as the main window marks a loss. Rows arrive in batches of blocks (append);
 // the result cells are priced again when they are shown (one row is cached), so only the
 // records and a mark per row are kept. Counts and the rows that could not be priced are
 // kept up to date for the summary and the error list.
@@ -32,7 +32,7 @@ public:
     void start(SharedLayout layout, const pricelist::DefaultPercentages& defaults);
     // Empties the table and forgets the list.
     void clear();
-    void append_block(SharedBlock block, const BlockMarks& marks);
+    void append(const RowBatch& batch);
     // The marks of every block priced again with new defaults.
     void replace_marks(const std::vector<BlockMarks>& marks,
                        const pricelist::DefaultPercentages& defaults);

@@ -59,6 +59,12 @@ struct BlockMarks {
     std::uint64_t priced = 0, not_priced = 0, at_a_loss = 0, blank = 0;
 };
 
+// Consecutive blocks handed over together, with their marks.
+struct RowBatch {
+    std::vector<SharedBlock> blocks;
+    std::vector<BlockMarks> marks;
+};
+
 // Prices every record of a block with these defaults.
 BlockMarks price_block(const RecordBlock& block, const pricelist::ListLayout& layout,
                        const pricelist::DefaultPercentages& defaults);

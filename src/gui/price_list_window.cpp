@@ -20,10 +20,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <charconv>
+#include <vector>
 
 namespace tarvello {
 
@@ -229,13 +232,12 @@ void PriceListWindow::connect_loader()
                 rows_arriving_ = true;
                 show_summary();
             });
-    connect(loader_, &PriceListLoader::block_ready, this,
-            [this](SharedBlock block, std::shared_ptr<const BlockMarks> marks) {
+    connect(loader_, &PriceListLoader::rows_ready, this,
+            [this](std::shared_ptr<const RowBatch> batch) {
                 const bool first = model_->rowCount() == 0;
-                model_->append_block(std::move(block), *marks);
+                model_->append(*batch);
                 if (first)
-                    tabla_->resizeColumnsToContents();
-                show_summary();
+                    fit_columns_to_first_rows();
             });
     connect(loader_, &PriceListLoader::list_read, this, [this] {
         rows_arriving_ = false;
@@ -471,12 +473,41 @@ void PriceListWindow::show_summary()
         resumen_->setText(QStringLiteral("Ninguna lista abierta."));
         return;
     }
+    const QString name = QFileInfo(opened_path_).fileName();
+    // While rows arrive the line stays put: a line changing with every block would lay the
+    // window out again each time.
+    if (rows_arriving_) {
+        resumen_->setText(name + QStringLiteral(": leyendo…"));
+        return;
+    }
     const PriceListModel::Counts counts = model_->counts();
-    resumen_->setText(QStringLiteral("%1: %2, %3, %4%5")
-                          .arg(QFileInfo(opened_path_).fileName(),
-                               rows(counts.priced, "con precio"), rows(counts.not_priced, "sin precio"),
-                               rows(counts.at_a_loss, "con pérdida"),
-                               rows_arriving_ ? QStringLiteral(" (leyendo…)") : QString()));
+    resumen_->setText(QStringLiteral("%1: %2, %3, %4")
+                          .arg(name, rows(counts.priced, "con precio"),
+                               rows(counts.not_priced, "sin precio"),
+                               rows(counts.at_a_loss, "con pérdida")));
+}
+
+// Qt's own fitting measures every row of the first block, pricing each row again per
+// column; the first rows, measured row by row, show what the columns hold as well.
+void PriceListWindow::fit_columns_to_first_rows()
+{
+    QFont bold = tabla_->font();
+    bold.setBold(true);  // rows at a loss are bold
+    const QFontMetrics metrics(bold);
+    const int padding = 2 * tabla_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+    const int columns = model_->columnCount();
+    std::vector<int> widths(static_cast<std::size_t>(columns));
+    for (int column = 0; column < columns; ++column)
+        widths[static_cast<std::size_t>(column)] = tabla_->horizontalHeader()->sectionSizeHint(column);
+    for (int row = 0; row < std::min(model_->rowCount(), 64); ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const QString text = model_->index(row, column).data().toString();
+            int& width = widths[static_cast<std::size_t>(column)];
+            width = std::max(width, metrics.horizontalAdvance(text) + padding);
+        }
+    }
+    for (int column = 0; column < columns; ++column)
+        tabla_->setColumnWidth(column, std::min(widths[static_cast<std::size_t>(column)], 400));
 }
 
 void PriceListWindow::select_error_row(const QModelIndex& entry)

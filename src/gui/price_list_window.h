@@ -75,6 +75,7 @@ private:
     void show_message(const QString& message);
     void show_summary();
     void select_error_row(const QModelIndex& entry);
+    void fit_columns_to_first_rows();
 
     PriceListModel* model_;
     PriceListErrors* errors_;

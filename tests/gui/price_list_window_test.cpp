@@ -188,7 +188,7 @@ TEST_F(PriceListWindowTest, CancellingALongReadDropsItsRows)
 
     lista->open_file(QDir::current().filePath(QStringLiteral("larga.csv")));
     ASSERT_TRUE(wait_until([this] { return table()->rowCount() > 5; }));  // the first rows
-    EXPECT_TRUE(summary().endsWith(QStringLiteral("(leyendo…)")));
+    EXPECT_EQ(summary(), QStringLiteral("larga.csv: leyendo…"));
     in_list<QPushButton>("lista_cancelar")->click();
     EXPECT_EQ(table()->rowCount(), 0);
     EXPECT_EQ(message(), QStringLiteral("Lectura cancelada."));
