@@ -189,7 +189,8 @@ def slow_disk_rows(ours, theirs):
 
 
 def timed_child(command, cwd):
-    """Runs command to its end; its wall time in seconds and its peak RSS in KiB."""
+    """Runs command to its end; its wall time and CPU time (user and system) in seconds
+    and its peak RSS in KiB."""
     start = time.monotonic()
     process = subprocess.Popen(command, cwd=cwd, stdout=subprocess.DEVNULL)
     _, status, usage = os.wait4(process.pid, 0)
@@ -197,7 +198,7 @@ def timed_child(command, cwd):
     process.returncode = os.waitstatus_to_exitcode(status)
     if process.returncode != 0:
         sys.exit(f"{' '.join(command)} exited with {process.returncode}")
-    return seconds, usage.ru_maxrss
+    return seconds, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
 
 
 def list_rows(build):
@@ -208,18 +209,22 @@ def list_rows(build):
     maker = str(Path(__file__).resolve().parent / "make_list.py")
     with tempfile.TemporaryDirectory() as cwd:
         times = {program: [], floor: []}
+        cpu = {program: [], floor: []}
         peak = {}
         for rows in (LIST_SMALL, LIST_BIG):
             source = f"lista-{rows}.csv"
             subprocess.run([sys.executable, maker, str(rows), source], cwd=cwd, check=True)
             peaks = []
             for _ in range(LIST_RUNS):
-                seconds, rss = timed_child([program, "--lista", source, "-o", "precios.csv",
-                                            *LIST_DEFAULTS], cwd)
+                seconds, cpu_seconds, rss = timed_child(
+                    [program, "--lista", source, "-o", "precios.csv", *LIST_DEFAULTS], cwd)
                 peaks.append(rss)
                 if rows == LIST_BIG:
                     times[program].append(seconds)
-                    times[floor].append(timed_child([floor, source, "copia.csv"], cwd)[0])
+                    cpu[program].append(cpu_seconds)
+                    floor_seconds, floor_cpu, _ = timed_child([floor, source, "copia.csv"], cwd)
+                    times[floor].append(floor_seconds)
+                    cpu[floor].append(floor_cpu)
             peak[rows] = statistics.median(peaks)
         megabytes = Path(cwd, f"lista-{LIST_BIG}.csv").stat().st_size / 1e6
     ours, theirs = statistics.median(times[program]), statistics.median(times[floor])
@@ -233,6 +238,8 @@ def list_rows(build):
          ">= 1,000,000", "pass" if rate >= 1_000_000 else "FAIL"),
         ("list: MB per second (input)", f"{megabytes / ours:.3g}", f"{megabytes / theirs:.3g}",
          "", "", ""),
+        ("list: CPU time, user + system (median)", f"{statistics.median(cpu[program]):.3g} s",
+         f"{statistics.median(cpu[floor]):.3g} s", "", "", ""),
         (f"list: peak RSS at {LIST_SMALL:,} rows", f"{peak[LIST_SMALL] / 1024:.3g} MiB", "", "",
          "", ""),
         (f"list: peak RSS at {LIST_BIG:,} rows", f"{peak[LIST_BIG] / 1024:.3g} MiB", "", "",

@@ -37,9 +37,10 @@ std::string whole_list_problem(const pricelist::PriceListError& error, const Lis
 {
     std::string line = error.what();
     if (dynamic_cast<const pricelist::AmbiguousDecimals*>(&error) != nullptr)
-        line += " con --decimal coma o --decimal punto";
-    else if (!(defaults.comision && defaults.iva && defaults.descuento)
-             && !defaults.settings_problem.empty())
+        return line + " con --decimal coma o --decimal punto";
+    // check_defaults' "falta la comisión: ..." for a percentage neither an option nor
+    // data.json gave: say why data.json did not.
+    if (line.starts_with("falta ") && !defaults.settings_problem.empty())
         line += " (" + defaults.settings_problem + ")";
     return line;
 }
@@ -82,6 +83,7 @@ public:
         return out.finish();
     }
 
+    // Ends the report; the exit status of a run that wrote its output.
     int finish()
     {
         report_.finish();
@@ -105,31 +107,34 @@ int fail(const std::string& line)
 
 int run_price_list(const ListOptions& options)
 {
-    if (options.output) {
-        if (auto problem = output_overwrites_input(options.input, *options.output))
-            return fail(*problem);
-    }
+    if (auto problem = output_overwrites_input(options.input, options.output))
+        return fail(*problem);
     ListInput input;
     if (auto problem = open_list_input(options.input, input))
         return fail(*problem);
     const ListDefaults defaults = read_list_defaults(options);
     const pricelist::PriceListOptions engine = engine_options(options, defaults);
     ListRun run(input, engine);
+    std::string problem;
     try {
         if (!options.output) {
             if (!run.write_to(STDOUT_FILENO))
-                return fail("salida estándar: " + std::string(std::strerror(errno)));
+                problem = "salida estándar: " + std::string(std::strerror(errno));
         } else {
             replace_file_contents(QString::fromStdString(*options.output),
                                   [&run](int fd) { return run.write_to(fd); });
         }
     } catch (const pricelist::PriceListError& error) {
-        return fail(input.display_name + ": " + whole_list_problem(error, defaults));
+        problem = input.display_name + ": " + whole_list_problem(error, defaults);
     } catch (const FileReplaceError& error) {
-        return fail(*options.output + ": " + error.step.toString().toStdString() + ": "
-                    + std::strerror(error.error));
+        problem = *options.output + ": " + error.step.toString().toStdString() + ": "
+                  + std::strerror(error.error);
+    } catch (const std::exception& error) {
+        problem = input.display_name + ": " + error.what();  // out of memory, say
     }
-    return run.finish();
+    // The report ends first, so a failure's line never lands on the progress line.
+    const int status = run.finish();
+    return problem.empty() ? status : fail(problem);
 }
 
 }  // namespace tarvello

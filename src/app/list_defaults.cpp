@@ -31,27 +31,21 @@ ListDefaults read_list_defaults(const ListOptions& options)
         return defaults;
     }
     defaults.settings_problem = loaded.problem.toStdString();
-    const auto fill = [](std::optional<double>& value, const std::optional<QString>& text) {
-        if (!value)
-            value = window_value(text);
+    const auto fill = [&](std::optional<double>& value, const char* name,
+                          const std::optional<QString>& text) {
+        if (value)
+            return;
+        value = window_value(text);
+        // A value the window's field would show but could not read, as "21,5".
+        if (!value && text)
+            defaults.settings_problem += std::string(defaults.settings_problem.empty() ? "" : "; ")
+                                         + settings_file_name.toString().toStdString() + ": \""
+                                         + name + "\" no se puede leer \"" + text->toStdString() + '"';
     };
-    fill(defaults.comision, loaded.comision);
-    fill(defaults.iva, loaded.iva);
-    fill(defaults.descuento, loaded.descuento);
+    fill(defaults.comision, "comision", loaded.comision);
+    fill(defaults.iva, "iva", loaded.iva);
+    fill(defaults.descuento, "descuento", loaded.descuento);
     return defaults;
-}
-
-std::string missing_default_message(std::string_view name, const ListDefaults& defaults)
-{
-    const std::string_view spoken = name == "comision" ? "la comisión"
-                                    : name == "iva"    ? "el IVA"
-                                                       : "el descuento";
-    std::string message = "falta " + std::string(spoken) + ": use --" + std::string(name) + " N";
-    if (!defaults.settings_problem.empty())
-        message += " (" + defaults.settings_problem + ")";
-    else
-        message += " (" + settings_file_name.toString().toStdString() + " no lo da)";
-    return message;
 }
 
 }  // namespace tarvello

@@ -16,17 +16,12 @@ struct ListDefaults {
     std::optional<double> iva;
     std::optional<double> descuento;
     // Why data.json gave no value, for the error when a row needs one that is missing:
-    // "data.json no existe", or the settings reader's own line. Empty when it gave all.
+    // "data.json no existe", or the settings reader's own line and each value it holds that
+    // cannot be read, joined by "; ". Empty when it gave all.
     std::string settings_problem;
 };
 
 // data.json is read only when an option is missing, and never written.
 ListDefaults read_list_defaults(const ListOptions& options);
-
-// The one line for a row that needs a percentage neither the options nor data.json gave:
-// which value, which option gives it, and why data.json did not.
-// missing_default_message("comision", defaults) ==
-//   "falta la comisión: use --comision N (data.json no existe)"
-std::string missing_default_message(std::string_view name, const ListDefaults& defaults);
 
 }  // namespace tarvello

@@ -1,5 +1,8 @@
 #include "app/list_input.h"
 
+#include <QFile>
+#include <QString>
+
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -36,23 +39,25 @@ std::string temporary_directory()
     return directory != nullptr && *directory != '\0' ? directory : "/tmp";
 }
 
-bool copy_all(int from, int to)
+// Through QFile, which retries interrupted and partial reads and writes; an empty string
+// when everything was copied, else why not.
+QString copy_all(int from, int to)
 {
+    QFile input;
+    QFile output;
+    if (!input.open(from, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return input.errorString();
+    if (!output.open(to, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        return output.errorString();
     std::array<char, 1 << 16> block;
     for (;;) {
-        const ssize_t got = ::read(from, block.data(), block.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return got == 0;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t written = ::write(to, block.data() + done, static_cast<size_t>(got - done));
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                return false;
-            done += written;
-        }
+        const qint64 got = input.read(block.data(), block.size());
+        if (got < 0)
+            return input.errorString();
+        if (got == 0)
+            return output.flush() ? QString() : output.errorString();
+        if (output.write(block.data(), got) != got)
+            return output.errorString();
     }
 }
 
@@ -64,14 +69,13 @@ std::optional<std::string> spool_standard_input(std::ifstream& stream)
     if (fd < 0)
         return "no se puede crear un fichero temporal en " + temporary_directory() + ": "
                + std::strerror(errno);
-    const bool copied = copy_all(STDIN_FILENO, fd);
-    const int copy_error = errno;
-    if (copied)
+    const QString copy_problem = copy_all(STDIN_FILENO, fd);
+    if (copy_problem.isEmpty())
         stream.open(path, std::ios::binary);
     ::unlink(path.c_str());
     ::close(fd);
-    if (!copied)
-        return "no se puede leer ni copiar: " + std::string(std::strerror(copy_error));
+    if (!copy_problem.isEmpty())
+        return "no se puede copiar: " + copy_problem.toStdString();
     if (!stream.is_open())
         return "no se puede volver a leer la copia en " + temporary_directory();
     return std::nullopt;
@@ -122,17 +126,19 @@ std::optional<std::string> open_list_input(const std::string& path, ListInput& i
 }
 
 std::optional<std::string> output_overwrites_input(const std::string& input_path,
-                                                   const std::string& output_path)
+                                                   const std::optional<std::string>& output_path)
 {
     struct stat input {};
     struct stat output {};
     const bool input_found = input_path == "-" ? ::fstat(STDIN_FILENO, &input) == 0
                                                : ::stat(input_path.c_str(), &input) == 0;
-    if (!input_found || !S_ISREG(input.st_mode) || ::stat(output_path.c_str(), &output) != 0)
+    const bool output_found = output_path ? ::stat(output_path->c_str(), &output) == 0
+                                          : ::fstat(STDOUT_FILENO, &output) == 0;
+    if (!input_found || !output_found || !S_ISREG(input.st_mode)
+        || input.st_dev != output.st_dev || input.st_ino != output.st_ino)
         return std::nullopt;
-    if (input.st_dev != output.st_dev || input.st_ino != output.st_ino)
-        return std::nullopt;
-    return output_path + ": es la propia lista; la salida debe ser otro fichero";
+    return output_path.value_or("salida estándar")
+           + ": es la propia lista; la salida debe ser otro fichero";
 }
 
 }  // namespace tarvello

@@ -21,9 +21,10 @@ struct ListInput {
 // "PRODUCTOS.csv: no existe".
 std::optional<std::string> open_list_input(const std::string& path, ListInput& input);
 
-// One line when output names the list itself (the same file, through any link or path),
-// which would be destroyed by writing the priced list over it; nothing otherwise.
+// One line when the output is the list itself (the same file, through any link or path),
+// which writing the priced list would destroy, or make grow while it is read (standard
+// output appending to the list); nothing otherwise. No output_path: standard output.
 std::optional<std::string> output_overwrites_input(const std::string& input_path,
-                                                   const std::string& output_path);
+                                                   const std::optional<std::string>& output_path);
 
 }  // namespace tarvello

@@ -92,6 +92,29 @@ std::optional<double> special_value(std::string_view text)
     return std::nullopt;
 }
 
+// The powers of ten that are exact doubles.
+constexpr std::array<double, 23> powers_of_ten = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// 0.<significant> × 10^scale when both the digits and the power of ten are exact doubles:
+// then one IEEE multiplication or division rounds correctly, as from_chars would (the
+// classic fast path for short numbers such as "12.5"). Nothing otherwise.
+std::optional<double> exact_quotient(std::string_view significant, std::int64_t scale)
+{
+    if (significant.size() > 15)
+        return std::nullopt;  // 10^15 < 2^53: fifteen digits are always exact
+    const std::int64_t shift = scale - static_cast<std::int64_t>(significant.size());
+    if (shift < -22 || shift > 22)
+        return std::nullopt;
+    std::uint64_t integer = 0;
+    for (const char d : significant)
+        integer = integer * 10 + static_cast<std::uint64_t>(d - '0');
+    const auto mantissa = static_cast<double>(integer);
+    const double power = powers_of_ten[static_cast<std::size_t>(shift < 0 ? -shift : shift)];
+    return shift < 0 ? mantissa / power : mantissa * power;
+}
+
 // The double nearest to the digits with the decimal point after the first `point` of them,
 // times 10^exponent.
 double nearest_double(std::string_view digits, std::size_t point, std::int64_t exponent)
@@ -109,8 +132,10 @@ double nearest_double(std::string_view digits, std::size_t point, std::int64_t e
         return infinity;
     if (scale < -323)
         return 0.0;
-    const std::string canonical = "0." + std::string(digits.substr(first, last - first + 1))
-                                  + 'e' + std::to_string(scale);
+    const std::string_view significant = digits.substr(first, last - first + 1);
+    if (const std::optional<double> exact = exact_quotient(significant, scale))
+        return *exact;
+    const std::string canonical = "0." + std::string(significant) + 'e' + std::to_string(scale);
     double value = 0.0;
     const std::from_chars_result result =
         std::from_chars(canonical.data(), canonical.data() + canonical.size(), value);
@@ -121,9 +146,35 @@ double nearest_double(std::string_view digits, std::size_t point, std::int64_t e
     return value;
 }
 
+// The usual decimal, up to fifteen digits with at most one "." and nothing else ("523.47"),
+// read in one pass: the digits as an exact integer over an exact power of ten, which one
+// division rounds correctly. Nothing for any other text, which read_decimal then reads in full.
+std::optional<double> read_short_decimal(std::string_view text)
+{
+    std::uint64_t integer = 0;
+    std::size_t digits = 0, decimals = 0;
+    bool point = false;
+    for (const char c : text) {
+        if (is_digit(c)) {
+            integer = integer * 10 + static_cast<std::uint64_t>(c - '0');
+            ++digits;
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0 || digits > 15)
+        return std::nullopt;
+    return static_cast<double>(integer) / powers_of_ten[decimals];
+}
+
 // Reads an unsigned decimal such as "1_000.5e-3"; nothing when the text is something else.
 std::optional<double> read_decimal(std::string_view text)
 {
+    if (const std::optional<double> value = read_short_decimal(text))
+        return value;
     std::string digits;
     const std::size_t point = consume_digits(text, digits);
     if (consume(text, '.'))
@@ -154,20 +205,49 @@ std::optional<double> read_number(std::string_view text)
     const bool negative = consume(text, '-');
     if (!negative)
         consume(text, '+');
-    std::optional<double> magnitude = special_value(text);
-    if (!magnitude)
-        magnitude = read_decimal(text);
+    // Words start with a letter and decimals never do.
+    const bool word = !text.empty() && !is_digit(text.front()) && text.front() != '.';
+    const std::optional<double> magnitude = word ? special_value(text) : read_decimal(text);
     if (!magnitude)
         return std::nullopt;
     // Applied last so that zero and NaN keep the sign too.
     return negative ? -*magnitude : *magnitude;
 }
 
+// The exact value of `magnitude` (not negative) × 100 rounded to an integer, an exact tie to
+// the even one, for magnitudes below 1e13; nothing above, where to_chars does the work.
+// m × 100 is p + e exactly (fma gives the product's rounding error exactly), and the sign of
+// (p − floor(p) − ½) + e, which IEEE addition keeps, says which way the fraction goes.
+std::optional<std::int64_t> exact_cents(double magnitude)
+{
+    if (!(magnitude < 1e13))
+        return std::nullopt;
+    if (magnitude < 1e-3)
+        return 0;  // a tenth of a cent at most
+    const double p = magnitude * 100;
+    const double e = std::fma(magnitude, 100.0, -p);
+    const double whole = static_cast<double>(static_cast<std::int64_t>(p));  // p < 2^63
+    const double above_half = ((p - whole) - 0.5) + e;
+    auto cents = static_cast<std::int64_t>(whole);
+    if (above_half > 0 || (above_half == 0 && cents % 2 == 1))
+        ++cents;
+    return cents;
+}
+
 // The exact value rounded to two decimals, an exact tie to the even digit, as "-1234.57";
 // "-" whenever the sign bit is set. Finite values only; returns the end.
 char* write_finite_fixed2(char* out, double value)
 {
-    return std::to_chars(out, out + number_chars_capacity, value, std::chars_format::fixed, 2).ptr;
+    const std::optional<std::int64_t> cents = exact_cents(std::abs(value));
+    if (!cents)
+        return std::to_chars(out, out + number_chars_capacity, value, std::chars_format::fixed, 2).ptr;
+    if (std::signbit(value))
+        *out++ = '-';
+    out = std::to_chars(out, out + number_chars_capacity, *cents / 100).ptr;
+    *out++ = '.';
+    *out++ = static_cast<char>('0' + *cents % 100 / 10);
+    *out++ = static_cast<char>('0' + *cents % 10);
+    return out;
 }
 
 // "inf", "-inf" or "nan"; returns the end.
@@ -180,7 +260,8 @@ char* write_non_finite(char* out, double value)
 // A finite value's shortest round-trip digits as d.ddd × 10^exponent.
 struct ShortestDigits {
     bool negative;
-    std::string digits;
+    std::array<char, 20> digits;  // at most 17 significant digits
+    std::size_t count;
     int exponent;
 };
 
@@ -191,11 +272,11 @@ ShortestDigits shortest_digits(double value)
     const std::to_chars_result written = std::to_chars(
         buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
     std::string_view text(buffer.data(), written.ptr);
-    ShortestDigits result{consume(text, '-'), {}, 0};
+    ShortestDigits result{consume(text, '-'), {}, 0, 0};
     const std::size_t e = text.find('e');
-    result.digits = text.substr(0, e);
-    if (result.digits.size() > 1)
-        result.digits.erase(1, 1); // the "."
+    for (std::size_t i = 0; i < e; ++i)
+        if (text[i] != '.')
+            result.digits[result.count++] = text[i];
     // from_chars takes no "+", so read the exponent's digits and apply its sign.
     std::from_chars(text.data() + e + 2, text.data() + text.size(), result.exponent);
     if (text[e + 1] == '-')
@@ -203,39 +284,47 @@ ShortestDigits shortest_digits(double value)
     return result;
 }
 
-// format_shortest_finite's text as ASCII.
-std::string shortest_text(double value, double positional_limit, int min_exponent_digits)
+// format_shortest_finite's text as ASCII at `out`; returns the end.
+char* write_shortest_finite(char* out, double value, double positional_limit, int min_exponent_digits)
 {
     Q_ASSERT(std::isfinite(value));
-    const auto [negative, digits, exponent] = shortest_digits(value);
-    std::string text = negative ? "-" : "";
+    const ShortestDigits d = shortest_digits(value);
+    const char* digits = d.digits.data();
+    if (d.negative)
+        *out++ = '-';
     const double magnitude = std::abs(value);
     if (magnitude == 0.0 || (magnitude >= 1e-4 && magnitude < positional_limit)) {
-        if (exponent < 0) {
-            text += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-        } else {
-            const auto integer_digits = static_cast<std::size_t>(exponent) + 1;
-            if (digits.size() > integer_digits)
-                text += digits.substr(0, integer_digits) + '.' + digits.substr(integer_digits);
-            else
-                text += digits + std::string(integer_digits - digits.size(), '0') + ".0";
+        if (d.exponent < 0) {
+            *out++ = '0';
+            *out++ = '.';
+            out = std::fill_n(out, -d.exponent - 1, '0');
+            return std::copy_n(digits, d.count, out);
         }
-    } else {
-        text += digits.front();
-        if (digits.size() > 1)
-            text += '.' + digits.substr(1);
-        const std::string exponent_text = std::to_string(std::abs(exponent));
-        const auto padding = static_cast<std::size_t>(
-            std::max(0, min_exponent_digits - static_cast<int>(exponent_text.size())));
-        text += (exponent < 0 ? "e-" : "e+") + std::string(padding, '0') + exponent_text;
+        const auto integer_digits = static_cast<std::size_t>(d.exponent) + 1;
+        if (d.count > integer_digits) {
+            out = std::copy_n(digits, integer_digits, out);
+            *out++ = '.';
+            return std::copy(digits + integer_digits, digits + d.count, out);
+        }
+        out = std::copy_n(digits, d.count, out);
+        out = std::fill_n(out, integer_digits - d.count, '0');
+        *out++ = '.';
+        *out++ = '0';
+        return out;
     }
-    return text;
-}
-
-bool is_ascii(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    *out++ = digits[0];
+    if (d.count > 1) {
+        *out++ = '.';
+        out = std::copy(digits + 1, digits + d.count, out);
+    }
+    *out++ = 'e';
+    *out++ = d.exponent < 0 ? '-' : '+';
+    std::array<char, 8> exponent;
+    char* exponent_end = std::to_chars(exponent.data(), exponent.data() + exponent.size(),
+                                       std::abs(d.exponent)).ptr;
+    const auto exponent_digits = static_cast<int>(exponent_end - exponent.data());
+    out = std::fill_n(out, std::max(0, min_exponent_digits - exponent_digits), '0');
+    return std::copy(exponent.data(), exponent_end, out);
 }
 
 // The ASCII white space that to_ascii makes a space: tab, line feed, vertical tab, form
@@ -258,10 +347,14 @@ double parse_number(QStringView text)
 
 double parse_number_utf8(std::string_view text)
 {
-    if (!is_ascii(text))
-        return parse_number(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    bool other_space = false;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return parse_number(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        other_space = other_space || (c != ' ' && is_ascii_space(c));
+    }
     std::optional<double> value;
-    if (std::any_of(text.begin(), text.end(), [](char c) { return c != ' ' && is_ascii_space(c); })) {
+    if (other_space) {
         std::string spaced(text);
         std::replace_if(spaced.begin(), spaced.end(), is_ascii_space, ' ');
         value = read_number(trimmed(spaced));
@@ -277,6 +370,8 @@ double round2(double value)
 {
     if (!std::isfinite(value))
         return value;
+    if (const std::optional<std::int64_t> cents = exact_cents(std::abs(value)))
+        return std::copysign(static_cast<double>(*cents) / 100, value);  // one correct rounding
     std::array<char, number_chars_capacity> text;
     const char* end = write_finite_fixed2(text.data(), value);
     double rounded = 0.0; // reading back our own text cannot fail
@@ -293,8 +388,21 @@ char* write_shortest(char* out, double value)
 {
     if (!std::isfinite(value))
         return write_non_finite(out, value);
-    const std::string text = shortest_text(value, 1e16, 2);
-    return std::copy(text.begin(), text.end(), out);
+    // A rounded result (round2's double for a whole number of cents below 1e13) has at most
+    // fifteen significant digits, and distinct decimals of fifteen digits are distinct
+    // doubles: its cents, without trailing zeros, are its shortest digits.
+    const std::optional<std::int64_t> cents = exact_cents(std::abs(value));
+    if (cents && static_cast<double>(*cents) / 100 == std::abs(value)) {
+        if (std::signbit(value))
+            *out++ = '-';
+        out = std::to_chars(out, out + number_chars_capacity, *cents / 100).ptr;
+        *out++ = '.';
+        *out++ = static_cast<char>('0' + *cents % 100 / 10);
+        if (*cents % 10 != 0)
+            *out++ = static_cast<char>('0' + *cents % 10);
+        return out;
+    }
+    return write_shortest_finite(out, value, 1e16, 2);
 }
 
 QString format_fixed2(double value)
@@ -325,7 +433,9 @@ QString format_shortest(double value)
 
 QString format_shortest_finite(double value, double positional_limit, int min_exponent_digits)
 {
-    return QString::fromLatin1(shortest_text(value, positional_limit, min_exponent_digits));
+    std::array<char, number_chars_capacity> buffer;
+    return QString::fromLatin1(std::string_view(
+        buffer.data(), write_shortest_finite(buffer.data(), value, positional_limit, min_exponent_digits)));
 }
 
 } // namespace tarvello

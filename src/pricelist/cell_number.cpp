@@ -15,14 +15,17 @@ namespace {
 constexpr std::array<std::string_view, 5> spaces = {" ", "\t", "\xC2\xA0", "\xE2\x80\xAF", "\r"};
 constexpr std::array<std::string_view, 3> currency_signs = {"\xE2\x82\xAC", "$", "EUR"};
 
+// `part` equals `sign`, ASCII letters in either case ("eur" is "EUR").
+bool same_sign(std::string_view part, std::string_view sign)
+{
+    return std::equal(part.begin(), part.end(), sign.begin(), sign.end(), [](char a, char b) {
+        return (a >= 'a' && a <= 'z' ? a - 'a' + 'A' : a) == b;
+    });
+}
+
 bool strip_prefix(std::string_view& text, std::string_view prefix)
 {
-    if (text.size() < prefix.size())
-        return false;
-    const std::string_view head = text.substr(0, prefix.size());
-    if (!std::equal(head.begin(), head.end(), prefix.begin(), [](char a, char b) {
-            return (a >= 'a' && a <= 'z' ? a - 'a' + 'A' : a) == b;
-        }))
+    if (text.size() < prefix.size() || !same_sign(text.substr(0, prefix.size()), prefix))
         return false;
     text.remove_prefix(prefix.size());
     return true;
@@ -30,15 +33,15 @@ bool strip_prefix(std::string_view& text, std::string_view prefix)
 
 bool strip_suffix(std::string_view& text, std::string_view suffix)
 {
-    if (text.size() < suffix.size())
-        return false;
-    const std::string_view tail = text.substr(text.size() - suffix.size());
-    if (!std::equal(tail.begin(), tail.end(), suffix.begin(), [](char a, char b) {
-            return (a >= 'a' && a <= 'z' ? a - 'a' + 'A' : a) == b;
-        }))
+    if (text.size() < suffix.size() || !same_sign(text.substr(text.size() - suffix.size()), suffix))
         return false;
     text.remove_suffix(suffix.size());
     return true;
+}
+
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
 }
 
 void trim(std::string_view& text)
@@ -55,11 +58,6 @@ void trim(std::string_view& text)
 bool strip_either_end(std::string_view& text, std::string_view sign)
 {
     return strip_prefix(text, sign) || strip_suffix(text, sign);
-}
-
-bool is_digit(char c)
-{
-    return c >= '0' && c <= '9';
 }
 
 bool all_digits(std::string_view text)
@@ -85,13 +83,16 @@ std::string_view mantissa(std::string_view text)
 {
     if (!text.empty() && (text[0] == '+' || text[0] == '-'))
         text.remove_prefix(1);
-    return text.substr(0, text.find_first_of("eE"));
+    return text.substr(0, static_cast<std::size_t>(
+        std::find_if(text.begin(), text.end(), [](char c) { return c == 'e' || c == 'E'; }) - text.begin()));
 }
 
 } // namespace
 
 std::optional<std::string_view> cell_number_text(std::string_view cell, CellKind kind)
 {
+    if (!cell.empty() && is_digit(cell.back()) && (is_digit(cell.front()) || cell.front() == '-'))
+        return cell;  // a bare number, the usual cell: nothing to strip
     trim(cell);
     for (const std::string_view sign : currency_signs)
         if (strip_either_end(cell, sign))
@@ -107,50 +108,74 @@ std::optional<std::string_view> cell_number_text(std::string_view cell, CellKind
 DecimalEvidence decimal_evidence(std::string_view number_text)
 {
     const std::string_view body = mantissa(number_text);
-    const std::size_t last_comma = body.rfind(','), last_point = body.rfind('.');
-    if (last_comma == std::string_view::npos && last_point == std::string_view::npos)
+    std::size_t commas = 0, points = 0;
+    std::size_t last_comma = std::string_view::npos, last_point = std::string_view::npos;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        if (body[i] == ',') {
+            ++commas;
+            last_comma = i;
+        } else if (body[i] == '.') {
+            ++points;
+            last_point = i;
+        }
+    }
+    if (commas == 0 && points == 0)
         return DecimalEvidence::none;
-    if (last_comma != std::string_view::npos && last_point != std::string_view::npos) {
+    if (commas > 0 && points > 0) {
         // The last separator is the decimal one, and the other groups the integer part.
         const bool comma_last = last_comma > last_point;
-        const std::size_t decimal = comma_last ? last_comma : last_point;
-        const char group = comma_last ? '.' : ',';
-        if (body.find(body[decimal]) != decimal || !is_grouped(body.substr(0, decimal), group))
+        if ((comma_last ? commas : points) > 1
+            || !is_grouped(body.substr(0, comma_last ? last_comma : last_point), comma_last ? '.' : ','))
             return DecimalEvidence::none;
         return comma_last ? DecimalEvidence::comma : DecimalEvidence::point;
     }
-    const char separator = last_comma != std::string_view::npos ? ',' : '.';
-    const DecimalEvidence as_decimal = separator == ',' ? DecimalEvidence::comma : DecimalEvidence::point;
-    const DecimalEvidence as_group = separator == ',' ? DecimalEvidence::point : DecimalEvidence::comma;
-    if (std::count(body.begin(), body.end(), separator) > 1)
+    const char separator = commas > 0 ? ',' : '.';
+    const DecimalEvidence as_decimal = commas > 0 ? DecimalEvidence::comma : DecimalEvidence::point;
+    const DecimalEvidence as_group = commas > 0 ? DecimalEvidence::point : DecimalEvidence::comma;
+    if (commas + points > 1)
         return is_grouped(body, separator) ? as_group : DecimalEvidence::none;
     // One separator: a group of three digits after one to three leading digits reads both ways.
     return is_grouped(body, separator) ? DecimalEvidence::two_ways : as_decimal;
 }
 
-std::optional<double> read_number_text(std::string_view number_text, DecimalSeparator decimal)
+namespace {
+
+// read_number_text with the text's evidence already known.
+std::optional<double> read_with(std::string_view number_text, DecimalEvidence evidence,
+                                DecimalSeparator decimal)
 {
-    const DecimalEvidence evidence = decimal_evidence(number_text);
-    const bool has_separator = number_text.find_first_of(",.") != std::string_view::npos;
+    const bool has_separator = std::any_of(number_text.begin(), number_text.end(),
+                                           [](char c) { return c == ',' || c == '.'; });
     const bool fits = !has_separator || evidence == DecimalEvidence::two_ways
                       || (decimal == DecimalSeparator::comma && evidence == DecimalEvidence::comma)
                       || (decimal == DecimalSeparator::point && evidence == DecimalEvidence::point);
     if (!fits)
         return std::nullopt;
-    const char decimal_char = decimal == DecimalSeparator::comma ? ',' : '.';
     std::string plain;
-    plain.reserve(number_text.size());
-    for (const char c : number_text) {
-        if (c == decimal_char)
-            plain += '.';
-        else if (c != ',' && c != '.')
-            plain += c;
+    std::string_view text = number_text;
+    if (has_separator) {
+        const char decimal_char = decimal == DecimalSeparator::comma ? ',' : '.';
+        plain.reserve(number_text.size());
+        for (const char c : number_text) {
+            if (c == decimal_char)
+                plain += '.';
+            else if (c != ',' && c != '.')
+                plain += c;
+        }
+        text = plain;
     }
     try {
-        return round2(parse_number_utf8(plain));
+        return round2(parse_number_utf8(text));
     } catch (const InvalidNumber&) {
         return std::nullopt;
     }
+}
+
+} // namespace
+
+std::optional<double> read_number_text(std::string_view number_text, DecimalSeparator decimal)
+{
+    return read_with(number_text, decimal_evidence(number_text), decimal);
 }
 
 CellValue read_cell(std::string_view cell, CellKind kind, DecimalSeparator column)
@@ -169,7 +194,7 @@ CellValue read_cell(std::string_view cell, CellKind kind, DecimalSeparator colum
                || (column == DecimalSeparator::point && evidence == DecimalEvidence::comma)) {
         return {CellProblem::contradicts, 0};
     }
-    const std::optional<double> value = read_number_text(*text, reading);
+    const std::optional<double> value = read_with(*text, evidence, reading);
     if (!value)
         return {CellProblem::unreadable, 0};
     return {CellProblem::none, *value};

@@ -51,7 +51,7 @@ std::string listed_columns(const std::vector<std::string>& headers)
 {
     std::string list;
     for (const std::string& header : headers)
-        list += (list.empty() ? "\"" : ", \"") + header + '"';
+        list += (list.empty() ? "" : ", ") + quoted_for_message(header);
     return list;
 }
 
@@ -113,8 +113,8 @@ ColumnRoles find_column_roles(const std::vector<std::string>& headers, std::stri
             *slot = i;
     }
     if (!costo && !cost_column.empty())
-        throw PriceListError("no hay columna \"" + std::string(cost_column)
-                             + "\"; columnas: " + listed_columns(headers));
+        throw PriceListError("no hay columna " + quoted_for_message(cost_column)
+                             + "; columnas: " + listed_columns(headers));
     if (!costo)
         throw PriceListError("no hay columna de coste (coste, costo, precio de compra…); columnas: "
                              + listed_columns(headers));

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,7 @@ namespace tarvello::pricelist {
 
 enum class Encoding { utf8, windows1252 };
 
-// Fills in what sniff_csv finds at the start of a list.
+// How a list is written, as sniff_csv finds it at the start of the list.
 struct CsvDialect {
     Encoding encoding = Encoding::utf8;
     bool byte_order_mark = false;  // the list starts with EF BB BF (skipped)
@@ -27,7 +28,9 @@ struct CsvDialect {
 // Reads records from the stream's current position, which must be the start of the list
 // (the byte-order mark and a "sep=" line are skipped as the dialect says). Line numbers
 // count every physical line from the first, "sep=" line included.
-// Throws EncodingMismatch when the dialect says UTF-8 and the bytes are not.
+// Throws EncodingMismatch when the dialect says UTF-8 and the bytes are not, and
+// PriceListError for a record longer than 16 MiB ("línea 12: un registro de más de 16 MiB
+// (¿unas comillas sin cerrar?)"), so memory stays bounded whatever the file holds.
 class CsvReader final : public RecordSource {
 public:
     CsvReader(std::istream& in, const CsvDialect& dialect);
@@ -41,7 +44,7 @@ private:
 
     std::istream& in_;
     CsvDialect dialect_;
-    std::string raw_;      // the last block as read
+    std::unique_ptr<char[]> block_;  // the last block as read
     std::string pending_;  // UTF-8 text not yet made into records
     std::size_t pos_ = 0;
     std::string carry_;    // an incomplete UTF-8 sequence at the end of a block
@@ -58,10 +61,12 @@ public:
 };
 
 // Looks at the start of the stream (it is put back where it was): the byte-order mark, a
-// "sep=X" line, UTF-8 or Windows-1252 as far as the sample shows, and the delimiter: of
-// ";", "\t" and ",", the one giving the same field count (quote-aware) on every sampled
-// line, most fields winning and ";" before "\t" before "," on a tie. `forced` (0 for none)
-// sets the delimiter. Throws PriceListError when no delimiter fits.
+// "sep=X" line, UTF-8 or Windows-1252 as far as the sample shows, and the delimiter. Of
+// ";", "\t" and ",", quote-aware, the one that splits the header line and gives its field
+// count to the most sampled lines wins (";" before "\t" before "," on a tie); a header that
+// none splits makes a one-column list. A "sep=" line may name ";", ",", tab or "|", and so
+// may `forced_delimiter` (0 for none), which wins. Throws PriceListError for another forced
+// delimiter or when even the best delimiter fits no more than half of the lines.
 CsvDialect sniff_csv(std::istream& in, char forced_delimiter);
 
 } // namespace tarvello::pricelist

@@ -115,6 +115,17 @@ void first_pass(std::istream& in, const ReadOptions& options, ListLayout& layout
     }
 }
 
+// Puts a stream back at a position when it goes out of scope.
+struct StreamRewind {
+    std::istream& in;
+    std::istream::pos_type at;
+    ~StreamRewind()
+    {
+        in.clear();
+        in.seekg(at);
+    }
+};
+
 } // namespace
 
 ListLayout analyse_price_list(std::istream& in, const ReadOptions& options)
@@ -126,6 +137,9 @@ ListLayout analyse_price_list(std::istream& in, const ReadOptions& options)
     in.seekg(0, std::ios::end);
     layout.size_bytes = static_cast<std::uint64_t>(in.tellg() - layout.origin);
     in.seekg(layout.origin);
+    // Back at the start however the pass ends, so that a caller who answers the question of
+    // AmbiguousDecimals can analyse the same stream again.
+    const StreamRewind rewind{in, layout.origin};
 
     layout.dialect = sniff_csv(in, options.delimiter);
     try {
@@ -135,8 +149,6 @@ ListLayout analyse_price_list(std::istream& in, const ReadOptions& options)
         layout.dialect.encoding = Encoding::windows1252;
         first_pass(in, options, layout);
     }
-    in.clear();
-    in.seekg(layout.origin);
     return layout;
 }
 

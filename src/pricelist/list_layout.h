@@ -25,7 +25,7 @@ enum class DecimalChoice {
 };
 
 struct ReadOptions {
-    char delimiter = 0;          // ';', ',' or '\t' to force it; 0 to detect it
+    char delimiter = 0;          // ';', ',', '\t' or '|' to force it; 0 to detect it
     DecimalChoice decimal = DecimalChoice::automatic;
     std::string cost_column;     // the cost column's header; empty to find it by name
 };
@@ -44,8 +44,9 @@ struct ListLayout {
 };
 
 // Reads the list once from the stream's current position (which must be seekable) and puts
-// the stream back there. Throws PriceListError ("la lista está vacía", no delimiter, no cost
-// column, a stream that cannot seek) or AmbiguousDecimals (see price_list_error.h).
+// the stream back there, also when it throws. Throws PriceListError ("la lista está vacía", no delimiter that fits
+// or one not allowed, no cost column, a record over 16 MiB, a stream that cannot seek) or
+// AmbiguousDecimals (see price_list_error.h).
 ListLayout analyse_price_list(std::istream& in, const ReadOptions& options);
 
 // The list's data records (header skipped) for the second pass; seeks `in` to the layout's

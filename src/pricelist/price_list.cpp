@@ -32,7 +32,7 @@ PriceListSummary process(std::istream& in, std::ostream& out, const PriceListOpt
         switch (row.status) {
         case PricedRow::Status::priced:
             ++summary.priced;
-            summary.at_a_loss += row.figures.loss ? 1 : 0;
+            summary.at_a_loss += row.figures.loss ? 1u : 0u;
             break;
         case PricedRow::Status::not_priced:
             ++summary.not_priced;

@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvello::pricelist {
@@ -14,6 +15,12 @@ class PriceListError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Text from the list as a message quotes it, between double quotes: control characters
+// written as \n, \r, \t or \xHH so that the message stays one line, and anything past 60
+// bytes cut at a character boundary and marked with "…".
+// quoted_for_message("dos\nlíneas") == "\"dos\\nlíneas\""
+std::string quoted_for_message(std::string_view text);
 
 // A first value of a column whose decimal separator is undecided, read both ways.
 struct TwoReadings {

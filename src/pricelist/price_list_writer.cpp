@@ -23,23 +23,18 @@ void append_result(std::string& out, double value, bool shortest, char decimal_m
         out += *c == '.' ? decimal_mark : *c;
 }
 
-// The seven results in result_headers' order; `each` is called with an output string
-// for the next cell.
+// Calls each(value, shortest) for the seven results in result_headers' order.
 template<typename Each>
-void for_each_result(const PricedRow& row, char decimal_mark, Each each)
+void for_each_result(const PricedRow& row, Each each)
 {
     const PriceFigures& f = row.figures;
-    const std::array<std::pair<double, bool>, 7> results = {{
-        {row.inputs.desc, false},
-        {f.earning, false},
-        {f.result, false},
-        {f.margin_earning, true},
-        {f.margin_cost, false},
-        {f.gobierno, false},
-        {f.valor_final, false},
-    }};
-    for (const auto& [value, shortest] : results)
-        append_result(each(), value, shortest, decimal_mark);
+    each(row.inputs.desc, false);
+    each(f.earning, false);
+    each(f.result, false);
+    each(f.margin_earning, true);
+    each(f.margin_cost, false);
+    each(f.gobierno, false);
+    each(f.valor_final, false);
 }
 
 } // namespace
@@ -49,7 +44,9 @@ std::array<std::string, 7> result_cells(const PricedRow& row, char decimal_mark)
     std::array<std::string, 7> cells;
     if (row.status == PricedRow::Status::priced) {
         std::size_t i = 0;
-        for_each_result(row, decimal_mark, [&]() -> std::string& { return cells[i++]; });
+        for_each_result(row, [&](double value, bool shortest) {
+            append_result(cells[i++], value, shortest, decimal_mark);
+        });
     }
     return cells;
 }
@@ -92,12 +89,16 @@ void PriceListWriter::write_row(const Record& record, const PricedRow& row)
         for (std::size_t i = 0; i < result_headers.size(); ++i)
             line_ += delimiter_;
     } else {
-        // Each cell is built apart: with a decimal comma in a ","-delimited list it needs quotes.
-        std::array<std::string, 7> cells = result_cells(row, decimal_mark_);
-        for (const std::string& cell : cells) {
+        // A number holds no quote or line break; only a decimal comma in a ","-delimited
+        // list needs quotes, so only then is each cell built apart.
+        for_each_result(row, [this](double value, bool shortest) {
             line_ += delimiter_;
-            write_field(cell);
-        }
+            if (decimal_mark_ != delimiter_)
+                return append_result(line_, value, shortest, decimal_mark_);
+            cell_.clear();
+            append_result(cell_, value, shortest, decimal_mark_);
+            write_field(cell_);
+        });
     }
     end_line();
 }
@@ -110,7 +111,10 @@ void PriceListWriter::check() const
 
 void PriceListWriter::write_field(std::string_view field)
 {
-    if (field.find_first_of(std::string{delimiter_, '"', '\r', '\n'}) == std::string_view::npos) {
+    const bool plain = std::none_of(field.begin(), field.end(), [this](char c) {
+        return c == delimiter_ || c == '"' || c == '\r' || c == '\n';
+    });
+    if (plain) {
         line_ += field;
         return;
     }

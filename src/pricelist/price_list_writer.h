@@ -68,6 +68,7 @@ private:
     bool byte_order_mark_;
     std::vector<std::string> headers_;
     std::string line_;  // the line being built, written in one piece
+    std::string cell_;  // the result cell being built
 };
 
 } // namespace tarvello::pricelist

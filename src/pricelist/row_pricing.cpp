@@ -54,9 +54,17 @@ std::string gate_reason(PriceGate gate, const std::string& value)
     return {};
 }
 
-std::string quoted(std::string_view text)
+// "falta el IVA: la lista no tiene su columna y no se dio un IVA por defecto"
+std::string missing_reason(const Percentage& p)
 {
-    return '"' + std::string(text) + '"';
+    return std::string("falta ") + p.name + ": la lista no tiene su columna y no se dio " + p.a_name
+           + " por defecto";
+}
+
+// Why a default fails its gate: "la comisión por defecto (120) está fuera de 0 a 99".
+std::string default_reason(PriceGate gate, const Percentage& p, char decimal_mark)
+{
+    return gate_reason(gate, std::string(p.name) + " por defecto (" + shown(*p.fallback, decimal_mark) + ")");
 }
 
 std::string cell_reason(CellProblem problem, std::string_view cell, DecimalSeparator column)
@@ -65,21 +73,21 @@ std::string cell_reason(CellProblem problem, std::string_view cell, DecimalSepar
     case CellProblem::empty:
         return "está vacía";
     case CellProblem::contradicts:
-        return quoted(cell) + (column == DecimalSeparator::comma
+        return quoted_for_message(cell) + (column == DecimalSeparator::comma
                                    ? " se lee con punto decimal, pero la columna usa coma decimal"
                                    : " se lee con coma decimal, pero la columna usa punto decimal");
     case CellProblem::unreadable:
     case CellProblem::none:
         break;
     }
-    return "no se puede leer " + quoted(cell);
+    return "no se puede leer " + quoted_for_message(cell);
 }
 
 } // namespace
 
 std::string RowError::message() const
 {
-    return column.empty() ? reason : "columna \"" + column + "\": " + reason;
+    return column.empty() ? reason : "columna " + quoted_for_message(column) + ": " + reason;
 }
 
 void check_defaults(const ListLayout& layout, const DefaultPercentages& defaults)
@@ -87,8 +95,7 @@ void check_defaults(const ListLayout& layout, const DefaultPercentages& defaults
     const std::array<Percentage, 3> all = percentages(layout, defaults);
     for (const Percentage& p : all)
         if (!p.column && !p.fallback)
-            throw PriceListError(std::string("falta ") + p.name + ": la lista no tiene su columna y no se dio "
-                                 + p.a_name + " por defecto");
+            throw PriceListError(missing_reason(p));
     // A default that every row would use must pass its gate.
     const PriceInputs used{1, all[0].column ? 0 : round2(*all[0].fallback),
                            all[1].column ? 0 : round2(*all[1].fallback),
@@ -97,8 +104,7 @@ void check_defaults(const ListLayout& layout, const DefaultPercentages& defaults
     if (gate == PriceGate::passed)
         return;
     const Percentage& p = all[static_cast<std::size_t>(gate) - 2];
-    throw PriceListError(std::string(p.name) + " por defecto, "
-                         + gate_reason(gate, shown(*p.fallback, layout.decimal_mark)));
+    throw PriceListError(default_reason(gate, p, layout.decimal_mark));
 }
 
 PricedRow price_record(const Record& record, const ListLayout& layout, const DefaultPercentages& defaults)
@@ -149,8 +155,11 @@ PricedRow price_record(const Record& record, const ListLayout& layout, const Def
             return fail(*p.column, cell_reason(read.problem, cell(*p.column), layout.decimals[*p.column]));
         } else if (p.fallback) {
             values[i + 1] = round2(*p.fallback);
-        } else {
+        } else if (p.column) {
             return fail(*p.column, std::string("está vacía y no se dio ") + p.a_name + " por defecto");
+        } else {
+            row.error.reason = missing_reason(p);
+            return row;
         }
     }
 
@@ -159,10 +168,9 @@ PricedRow price_record(const Record& record, const ListLayout& layout, const Def
     if (gate != PriceGate::passed) {
         const auto at = static_cast<std::size_t>(gate) - 1;
         if (from_cell[at])
-            return fail(*from_cell[at], gate_reason(gate, quoted(cell(*from_cell[at]))));
+            return fail(*from_cell[at], gate_reason(gate, quoted_for_message(cell(*from_cell[at]))));
         const Percentage& p = all[at - 1];
-        row.error.reason = std::string(p.name) + " por defecto, "
-                           + gate_reason(gate, shown(*p.fallback, layout.decimal_mark));
+        row.error.reason = default_reason(gate, p, layout.decimal_mark);
         return row;
     }
     row.figures = *compute_price(row.inputs);

@@ -22,19 +22,22 @@ struct DefaultPercentages {
 };
 
 // Throws PriceListError when a percentage column is missing and its default was not given
-// ("falta la comisión: la lista no tiene columna de comisión y no se dio una por defecto")
-// or a given default fails the window's gates ("la comisión por defecto 120 está fuera de 0 a 99").
+// ("falta la comisión: la lista no tiene su columna y no se dio una comisión por defecto"),
+// or when such a default, which every row then uses, fails the window's gates
+// ("la comisión por defecto (120) está fuera de 0 a 99"). A default for a column the list
+// has is checked only in the rows whose cell is empty.
 void check_defaults(const ListLayout& layout, const DefaultPercentages& defaults);
 
 // Why a row was not priced. message() is the text shown after "FILE:LINE: ", the same in
 // the command line and the window:
 //   columna "coste": no se puede leer "12,5,0"
-//   columna "coste": "12.5" lleva punto decimal y la columna, coma
+//   columna "coste": "12.5" se lee con punto decimal, pero la columna usa coma decimal
 //   columna "coste": está vacía
 //   columna "iva": está vacía y no se dio un IVA por defecto
 //   columna "coste": "0" no es mayor que cero
 //   columna "comisión": "120" está fuera de 0 a 99
 //   columna "iva": "-5" es negativo
+//   el descuento por defecto (-1) es negativo
 //   comillas sin cerrar al final del archivo
 //   tiene 9 campos y la cabecera 6
 struct RowError {
@@ -52,8 +55,8 @@ struct PricedRow {
     RowError error;                 // when not_priced
 };
 
-// Prices one record. Needs check_defaults to have passed for these defaults; never throws
-// for anything in the record.
+// Prices one record; never throws for anything in the record. What check_defaults refuses
+// makes every row a row error here.
 PricedRow price_record(const Record& record, const ListLayout& layout,
                        const DefaultPercentages& defaults);
 

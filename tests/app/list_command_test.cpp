@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -77,7 +80,9 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
     }
 
-    Outcome run(const Texts& arguments, const QByteArray& standard_input = {})
+    // standard_output_file: a file of the directory that standard output appends to.
+    Outcome run(const Texts& arguments, const QByteArray& standard_input = {},
+                const char* standard_output_file = nullptr)
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -85,6 +90,10 @@ protected:
             environment.remove(QString::fromLatin1(name));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(directory.path());
+        if (child_setup)
+            process.setChildProcessModifier(child_setup);
+        if (standard_output_file)
+            process.setStandardOutputFile(path(standard_output_file), QIODevice::Append);
         process.start(QStringLiteral(TARVELLO_PROGRAM), strings(arguments));
         EXPECT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
         process.write(standard_input);
@@ -96,6 +105,7 @@ protected:
     }
 
     QTemporaryDir directory;
+    std::function<void()> child_setup;  // run in the child before the program starts
 };
 
 // One line on standard error per expected text, each holding its text.
@@ -169,13 +179,19 @@ TEST_F(ListCommand, ExitStatusOutputAndErrors)
         {"missing file", {}, with_percentages({"--lista", "nada.csv"}), 2, {},
          {"tarvello: nada.csv: no existe"}},
         {"a folder", {}, with_percentages({"--lista", "."}), 2, {}, {"tarvello: .: es una carpeta"}},
-        {"not text", {{"foto.png", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24)}},
+        {"not text", {{"foto.png", QByteArray::fromHex("89504e470d0a1a0a0000000d49484452")}},
          with_percentages({"--lista", "foto.png"}), 2, {}, {"tarvello: foto.png: no es un fichero de texto"}},
         {"no cost column", {{"p.csv", "ref;pvp;iva\nA;120;21\n"}},
          with_percentages({"--lista", "p.csv"}), 2, {},
-         {"tarvello: p.csv: no hay columna de coste"}},
+         {"tarvello: p.csv: no hay columna de coste (coste, costo, precio de compra…); "
+          "columnas: \"ref\", \"pvp\", \"iva\""}},
         {"empty list", {{"p.csv", ""}}, with_percentages({"--lista", "p.csv"}), 2, {},
          {"tarvello: p.csv: "}},
+        {"output into a folder", {{"p.csv", two_products}},
+         with_percentages({"--lista", "p.csv", "-o", "."}), 2, {}, {"tarvello: .: "}},
+        {"default out of range", {{"p.csv", two_products}},
+         {"--lista", "p.csv", "--comision=120", "--iva=21", "--descuento=0"}, 2, {},
+         {"tarvello: p.csv: la comisión por defecto"}},
         {"no value", {}, {"--lista"}, 2, {}, {"tarvello: option '--lista' needs a value"}},
         {"unreadable percentage", {}, {"--lista", "p.csv", "--iva", "21,5"}, 2, {},
          {"option '--iva': '21,5' is not a number"}},
@@ -220,7 +236,7 @@ TEST_F(ListCommand, DefaultsFromOptionsThenDataJson)
         {"all from options", {}, percentages, 0, "A;100" + priced_100},
         {"no data.json", {}, {"--comision=30", "--descuento=0"}, 2, "data.json no existe"},
         {"unreadable in data.json", R"({"comision": 30, "iva": "21,5", "descuento": 0})", {}, 2,
-         "el IVA"},
+         "(data.json: \"iva\" no se puede leer \"21,5\")"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -283,9 +299,35 @@ TEST_F(ListCommand, OutputFileIsReplacedWholeAndNeverTheList)
         expect_errors(refused, {"es la propia lista"});
         EXPECT_EQ(read("p.csv"), two_products);
     }
+    const Outcome appended = run(with_percentages({"--lista", "p.csv"}), {}, "p.csv");
+    EXPECT_EQ(appended.exit_code, 2);
+    expect_errors(appended, {"salida estándar: es la propia lista"});
+    EXPECT_EQ(read("p.csv"), two_products);
+
     const Outcome from_input = run(with_percentages({"--lista", "-", "-o", "fresh.csv"}), two_products);
     EXPECT_EQ(from_input.exit_code, 0);
     EXPECT_EQ(read("fresh.csv"), expected);
+}
+
+// A full disk while the priced list is written: one line naming the file and the reason,
+// and the old file as it was. A file size limit makes the fault real; SIGXFSZ ignored
+// turns it into the EFBIG a write then meets.
+TEST_F(ListCommand, FullDiskKeepsTheOldOutput)
+{
+    QByteArray long_list = "referencia;coste\n";
+    for (int row = 0; row < 1000; ++row)
+        long_list += "REF-" + QByteArray::number(row) + ";12,5\n";
+    write({{"p.csv", long_list}, {"old.csv", "old contents\n"}});
+    child_setup = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16'384, 16'384};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    const Outcome outcome = run(with_percentages({"--lista", "p.csv", "-o", "old.csv"}));
+    EXPECT_EQ(outcome.exit_code, 2);
+    expect_errors(outcome, {"tarvello: old.csv: cannot write the new contents: File too large"});
+    EXPECT_EQ(read("old.csv"), "old contents\n");
+    EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files).size(), 2) << "a temporary file was left";
 }
 
 // Lists as LibreOffice Calc saves them in a Spanish locale (tests/app/lista/, written by

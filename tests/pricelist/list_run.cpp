@@ -2,11 +2,47 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 namespace tarvello::pricelist::testing {
+
+namespace {
+
+std::string cell_of(const QString& label, const QString& caption, char decimal_mark)
+{
+    EXPECT_TRUE(label.startsWith(caption)) << label.toStdString();
+    const std::string text = label.mid(caption.size()).toStdString();
+    if (text.find_first_of("in") != std::string::npos)
+        return {};
+    std::string cell;
+    for (const char c : text)
+        if (c != ',' && c != '+')
+            cell += c == '.' ? decimal_mark : c;
+    return cell;
+}
+
+} // namespace
+
+std::array<std::string, 7> window_cells(const std::array<std::string, 4>& fields, char decimal_mark)
+{
+    const std::optional<PriceResult> r = price(read_price_inputs(
+        QString::fromStdString(fields[0]), QString::fromStdString(fields[1]),
+        QString::fromStdString(fields[2]), QString::fromStdString(fields[3])));
+    if (!r)
+        return {};
+    const QString gain = r->loss ? QStringLiteral("Pérdida: ") : QStringLiteral("Ganancia: ");
+    return {cell_of(r->margen_descuento, QStringLiteral("Descuento: %"), decimal_mark),
+            cell_of(r->ganancia, gain, decimal_mark),
+            cell_of(r->subtotal, QStringLiteral("Subtotal: "), decimal_mark),
+            cell_of(r->margen_de_ganancia, QStringLiteral("Margen de ganancia: %"), decimal_mark),
+            cell_of(r->margen_sobre_costo, QStringLiteral("Margen sobre costo: %"), decimal_mark),
+            cell_of(r->margen_iva, QStringLiteral("IVA: %"), decimal_mark),
+            cell_of(r->total, QStringLiteral("Precio: "), decimal_mark)};
+}
 
 ListRun run_list(std::string_view input, const PriceListOptions& options)
 {

@@ -2,7 +2,10 @@
 
 // Running the engine on a list held in memory, and reading a written list back into cells.
 
+#include "core/pricing.h"
 #include "pricelist/price_list.h"
+
+#include <array>
 
 #include <string>
 #include <string_view>
@@ -25,6 +28,11 @@ Rows read_rows(std::string_view csv, char delimiter);
 
 // The bytes of tests/pricelist/fixtures/<name>.
 std::string fixture(std::string_view name);
+
+// What the window shows for these four field texts ("2.675"), as the seven result cells of
+// a list with `decimal_mark`: captions, "+" and group separators dropped, inf and nan
+// empty; all empty when the window shows nothing new (a gate fails).
+std::array<std::string, 7> window_cells(const std::array<std::string, 4>& fields, char decimal_mark);
 
 // Defaults that every list in the tests can use: commission 30, VAT 21, discount 0.
 PriceListOptions with_defaults();

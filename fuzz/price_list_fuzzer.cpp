@@ -1,0 +1,91 @@
+// Any bytes as a product list, priced with every default given. Besides never crashing,
+// the list is either refused with a one-line reason or written whole: every record the
+// engine reads comes out again with the same fields, and the summary adds up.
+
+#include "pricelist/price_list.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+using namespace tarvello::pricelist;
+
+namespace {
+
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "price list: %s\n", what);
+    std::abort();
+}
+
+// The records of the input, as the engine reads them, against those of its output.
+void check_every_record_written(const std::string& input, const std::string& output,
+                                const ListLayout& layout, char out_delimiter, std::uint64_t rows)
+{
+    std::istringstream in(input);
+    CsvReader read = open_records(in, layout);
+    std::istringstream out(output);
+    CsvDialect written;
+    written.byte_order_mark = output.starts_with("\xEF\xBB\xBF");
+    written.delimiter = out_delimiter;
+    CsvReader reread(out, written);
+    Record original, copy;
+    if (!reread.next(copy) || copy.size() != layout.headers.size() + result_headers.size())
+        fail("the header is not written with the result columns");
+    std::uint64_t count = 0;
+    while (read.next(original)) {
+        ++count;
+        if (!reread.next(copy))
+            fail("a record is missing from the output");
+        if (copy.size() < original.size() + result_headers.size())
+            fail("a record lost fields");
+        for (std::size_t i = 0; i < original.size(); ++i)
+            if (copy.field(i) != original.field(i))
+                fail("a field changed on the way through");
+    }
+    if (reread.next(copy))
+        fail("the output has more records than the input");
+    if (count != rows)
+        fail("the summary counts other rows than were read");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    PriceListOptions options;
+    options.defaults = {30.0, 21.0, 0.0};
+    // The last byte picks the output dialect, so both are written.
+    if (size > 0 && (data[size - 1] & 1))
+        options.output = OutputDialect::rfc4180;
+
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::uint64_t errors = 0;
+    PriceListSummary summary;
+    try {
+        summary = run_price_list(in, out, options, [&errors](const RowError& error) {
+            ++errors;
+            if (error.line == 0 || error.message().find('\n') != std::string::npos)
+                fail("a row error without its line or on more than one line");
+        });
+    } catch (const PriceListError& error) {
+        if (std::string(error.what()).find('\n') != std::string::npos)
+            fail("a list error of more than one line");
+        return 0;
+    }
+    if (summary.rows_read != summary.priced + summary.not_priced + summary.blank)
+        fail("the summary does not add up");
+    if (errors != summary.not_priced || summary.at_a_loss > summary.priced)
+        fail("the summary and the reported errors disagree");
+
+    std::istringstream again(input);
+    const ListLayout layout = analyse_price_list(again, options.read);
+    const char out_delimiter = options.output == OutputDialect::rfc4180 ? ',' : layout.dialect.delimiter;
+    check_every_record_written(input, out.str(), layout, out_delimiter, summary.rows_read);
+    return 0;
+}

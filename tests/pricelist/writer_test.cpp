@@ -1,0 +1,75 @@
+// What the engine writes: the exact bytes of both output dialects, and output that reads
+// back through the engine to the same values.
+
+#include "pricelist/list_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace tarvello::pricelist;
+using namespace tarvello::pricelist::testing;
+
+namespace {
+
+const std::string list_with_every_case =
+    "sep=;\n"
+    "Producto;Coste;Descuento\n"
+    "\"Caja; \"\"grande\"\"\";100;0\n"  // delimiter and quotes in a field
+    "\"Dos\nlíneas\";100;100\n"          // a line break; a discount of 100 makes margins -inf and nan
+    "Corta;80\n"                         // a short record is filled up to the header's width
+    "Mala;x;0\n";
+
+TEST(Writer, SpreadsheetDialectIsTheInputsWithBomAndCrlf)
+{
+    const ListRun run = run_list(list_with_every_case, with_defaults());
+    EXPECT_EQ(run.output,
+              "\xEF\xBB\xBF"
+              "Producto;Coste;Descuento;Descuento %;Ganancia;Subtotal;Margen de ganancia %;"
+              "Margen sobre costo %;IVA %;Precio final\r\n"
+              "\"Caja; \"\"grande\"\"\";100;0;0,00;42,86;142,86;30,0;72,86;21,00;172,86\r\n"
+              "\"Dos\nlíneas\";100;100;100,00;-100,00;0,00;;-100,00;;0,00\r\n"
+              "Corta;80;;0,00;34,29;114,29;30,0;72,86;21,00;138,29\r\n"
+              "Mala;x;0;;;;;;;\r\n");
+}
+
+TEST(Writer, PlainDialectIsRfc4180WithADecimalPoint)
+{
+    PriceListOptions options = with_defaults();
+    options.output = OutputDialect::rfc4180;
+    const ListRun run = run_list("Producto;Coste\nTinta, negra;12,5\n", options);
+    EXPECT_EQ(run.output,
+              "Producto,Coste,Descuento %,Ganancia,Subtotal,Margen de ganancia %,"
+              "Margen sobre costo %,IVA %,Precio final\r\n"
+              "\"Tinta, negra\",\"12,5\",0.00,5.36,17.86,30.0,72.86,21.00,21.61\r\n");
+}
+
+// The engine reading its own output finds the same cost and percentages, so it writes the
+// same results again after the first ones.
+TEST(Writer, OutputReadsBackToTheSameValues)
+{
+    const std::string input = fixture("excel_es_windows1252.csv") + "A-005;Sal;0,5 €;99;4;-1\r\n";
+    for (const OutputDialect dialect : {OutputDialect::spreadsheet, OutputDialect::rfc4180}) {
+        SCOPED_TRACE(dialect == OutputDialect::spreadsheet ? "spreadsheet" : "rfc4180");
+        PriceListOptions options = with_defaults();
+        options.output = dialect;
+        const ListRun first = run_list(input, options);
+        const ListRun again = run_list(first.output, options);
+        const char delimiter = dialect == OutputDialect::spreadsheet ? ';' : ',';
+        const Rows written = read_rows(first.output, delimiter);
+        const Rows reread = read_rows(again.output, delimiter);
+        ASSERT_EQ(written.size(), 6u);
+        ASSERT_EQ(reread.size(), written.size());
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(reread[i].size(), written[i].size() + 7);
+            EXPECT_TRUE(std::equal(written[i].begin(), written[i].end(), reread[i].begin()));
+            EXPECT_TRUE(std::equal(written[i].end() - 7, written[i].end(), reread[i].end() - 7));
+        }
+        EXPECT_EQ(again.summary.priced, first.summary.priced);
+        EXPECT_EQ(again.errors.size(), 1u);  // the discount of -1, on its line again
+        EXPECT_EQ(again.errors.at(0).line, 6u);
+    }
+}
+
+} // namespace
