@@ -9,7 +9,9 @@ preload bench/slow_disk.c into the program and into the floor that saves on a wo
 thread, and type faster. The price-list figures time the real `tarvello --lista` process
 on a generated list (bench/make_list.py) beside tarvello_list_floor, which reads and
 writes the same list the same way without pricing; `bench/run.py BUILD_DIR lista` prints
-those alone and needs no display.
+those alone and needs no display. The price-list window's figures come from
+bench/list_window_bench.cpp on generated lists of 100,000 and 1,000,000 rows; `bench/run.py
+BUILD_DIR ventana` prints those alone (on a display, as make bench gives).
 """
 
 import json
@@ -245,6 +247,53 @@ def list_rows(build):
     ]
 
 
+WINDOW_RUNS = 3
+WINDOW_FIRST, WINDOW_BIG = 100_000, 1_000_000
+
+
+def window_report(build, mode, source, cwd):
+    out = subprocess.run([str(build / "bench" / "list_window_bench"), mode, source], cwd=cwd,
+                         check=True, capture_output=True, text=True, timeout=300).stdout
+    return {name: float(value) for name, value in (line.split() for line in out.splitlines())}
+
+
+def window_rows(build):
+    """The price-list window: first rows of a 100,000-row list, the GUI thread's longest
+    turn while a million rows load and reprice, a scroll step, and memory beside the file."""
+    maker = str(Path(__file__).resolve().parent / "make_list.py")
+    with tempfile.TemporaryDirectory() as cwd:
+        for rows in (WINDOW_FIRST, WINDOW_BIG):
+            subprocess.run([sys.executable, maker, str(rows), f"lista-{rows}.csv"], cwd=cwd,
+                           check=True)
+        first = [window_report(build, "first-rows", f"lista-{WINDOW_FIRST}.csv", cwd)
+                 for _ in range(WINDOW_RUNS * 2)]
+        big = [window_report(build, "big", f"lista-{WINDOW_BIG}.csv", cwd)
+               for _ in range(WINDOW_RUNS)]
+
+    def median(reports, name):
+        return statistics.median(report[name] for report in reports)
+
+    first_ms = median(first, "first_rows_ms")
+    rows = [(f"window: first rows of {WINDOW_FIRST:,} drawn (median)", f"{first_ms:.3g} ms",
+             "", "", "<= 200 ms", "pass" if first_ms <= 200 else "FAIL")]
+    for phase, what in (("load", "loading"), ("reprice", "repricing")):
+        wall, cpu = median(big, f"{phase}_stall_ms"), median(big, f"{phase}_stall_cpu_ms")
+        worst = max(report[f"{phase}_stall_ms"] for report in big)
+        rows.append((f"window: longest GUI stall {what} {WINDOW_BIG:,} (median of runs)",
+                     f"{wall:.3g} ms", "", "", "<= 16.7 ms", "pass" if wall <= FRAME_MS else "FAIL"))
+        rows.append((f"window: ... worst run; GUI thread's own work in it", f"{worst:.3g} ms",
+                     f"{cpu:.3g} ms", "", "", ""))
+    scroll = median(big, "scroll_step_ms")
+    rows.append(("window: longest scroll jump drawn (median)", f"{scroll:.3g} ms", "", "",
+                 "<= 16.7 ms", "pass" if scroll <= FRAME_MS else "FAIL"))
+    ratio = median(big, "peak_growth_kib") / median(big, "file_kib")
+    rows.append((f"window: memory for {WINDOW_BIG:,} rows / file size",
+                 f"{median(big, 'peak_growth_kib') / 1024:.3g} MiB",
+                 f"{median(big, 'file_kib') / 1024:.3g} MiB", f"{ratio:.2f}", "<= 3x",
+                 "pass" if ratio <= 3 else "FAIL"))
+    return rows
+
+
 def core_rows(build):
     out = subprocess.run([str(build / "bench" / "core_bench"), "--benchmark_format=json",
                           "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"],
@@ -264,8 +313,10 @@ def main():
     rows = [("measure", "Tarvello", "floor", "ratio", "target", "result")]
     if sys.argv[2:] == ["lista"]:
         rows += list_rows(build)
+    elif sys.argv[2:] == ["ventana"]:
+        rows += window_rows(build)
     else:
-        rows += measure(build) + list_rows(build) + core_rows(build)
+        rows += measure(build) + list_rows(build) + window_rows(build) + core_rows(build)
     widths = [max(len(row[i]) for row in rows) for i in range(len(rows[0]))]
     for number, row in enumerate(rows):
         print("| " + " | ".join(cell.ljust(width) for cell, width in zip(row, widths)) + " |")

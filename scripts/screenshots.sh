@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Regenerates the README's screenshots from the built program on a virtual X server:
-# docs/main-window.png after a complete, loss-making update, and docs/inflation-window.png
-# with a result, opened from the main window with the keyboard.
+# docs/main-window.png after a complete, loss-making update, docs/inflation-window.png
+# with a result, opened from the main window with the keyboard, and
+# docs/price-list-window.png with the test list (a loss row, an unpriced row), opened with
+# --ventana-lista and the percentages 30, 21 and 0 in data.json.
 # Usage: scripts/screenshots.sh [PROGRAM]   (default build/src/app/tarvello)
 set -euo pipefail
 self=$(realpath "$0")
@@ -29,4 +31,18 @@ inflation=$(find_window 'Calcular inflación')
 focus_window "$inflation"
 type_keys 110 100
 wait_until 10 capture_settled "$inflation" docs/inflation-window.png
-echo "wrote docs/main-window.png and docs/inflation-window.png"
+kill "$pid"
+wait "$pid" || true
+
+list_work=$(mktemp -d)
+printf '{"comision": 30.0, "iva": 21.0, "descuento": 0.0}' >"$list_work/data.json"
+cp tests/gui/lista/productos.csv "$list_work/"
+(cd "$list_work" && exec "$program" --ventana-lista productos.csv) >/dev/null 2>&1 &
+pid=$!
+list=$(find_window 'Lista de precios')
+focus_window "$list"
+# Tab to the error list and Down onto its entry, which selects the row in the table.
+xdotool key Tab Tab Tab Tab Tab Tab Down
+wait_until 10 capture_settled "$list" docs/price-list-window.png
+rm -rf "$list_work"
+echo "wrote docs/main-window.png, docs/inflation-window.png and docs/price-list-window.png"

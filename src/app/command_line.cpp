@@ -25,6 +25,8 @@ constexpr std::string_view help_text =
     "\n"
     "  -h, --help     show this help and exit\n"
     "  -v, --version  show the version and exit\n"
+    "  --ventana-lista [FICHERO]\n"
+    "                 open the price-list window too, with FICHERO or a file dialog\n"
     "\n"
     "Pricing a list:\n"
     "  --lista FICHERO          the list to price; '-' reads standard input\n"
@@ -121,12 +123,17 @@ Command parse_command_line(std::span<const std::string_view> arguments)
     }
     bool help = false;
     bool version = false;
+    std::optional<std::string> list_window;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (argument == "-h" || argument == "--help") {
             help = true;
         } else if (argument == "-v" || argument == "--version") {
             version = true;
+        } else if (argument == "--ventana-lista") {
+            list_window = std::string();
+            if (i + 1 < arguments.size() && !arguments[i + 1].starts_with('-'))
+                list_window = std::string(arguments[++i]);
         } else if (is_session_option(argument)) {
             if (++i == arguments.size())
                 return usage_error("option '" + std::string(argument) + "' needs a session id");
@@ -142,7 +149,7 @@ Command parse_command_line(std::span<const std::string_view> arguments)
         return {CommandAction::help, {}};
     if (version)
         return {CommandAction::version, {}};
-    return {CommandAction::run, {}};
+    return {CommandAction::run, {}, {}, std::move(list_window)};
 }
 
 std::optional<std::string> missing_display(const DisplayEnvironment& environment)
@@ -194,6 +201,13 @@ std::optional<int> answer_command_line(int argc, const char* const* argv)
         return 1;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> price_list_window_request(int argc, const char* const* argv)
+{
+    const int first = argc > 0 ? 1 : 0;
+    const std::vector<std::string_view> arguments(argv + first, argv + argc);
+    return parse_command_line(arguments).list_window;
 }
 
 void begin_start_up_guard()

@@ -24,6 +24,9 @@ struct Command {
     CommandAction action;
     std::string problem;  // for usage_error: what was wrong, one line without a newline
     ListOptions list = {};  // for price_list
+    // For run: `--ventana-lista [FICHERO]` opens the price-list window too, with the file
+    // or, without one, with a file dialog.
+    std::optional<std::string> list_window = {};
 };
 
 // Reads the arguments after the program's name. Help wins over version; any unknown
@@ -53,6 +56,10 @@ std::optional<std::string> missing_display(const DisplayEnvironment& environment
 // display), or prices a list and returns its status (run_price_list), or returns nothing
 // when the window is to be opened.
 std::optional<int> answer_command_line(int argc, const char* const* argv);
+
+// For a command line answer_command_line() left to the window: the price-list window to
+// open beside it, if any (an empty string asks for the file with a dialog).
+std::optional<std::string> price_list_window_request(int argc, const char* const* argv);
 
 // Qt ends the process with abort() when no platform plugin can open the display it was
 // given (DISPLAY names a server that does not answer, say). From this call until

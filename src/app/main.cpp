@@ -17,5 +17,7 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("example.tarvello.tarvello"));
     tarvello::MainWindow ventana;
     ventana.show();
+    if (const auto list = tarvello::price_list_window_request(argc, argv))
+        ventana.open_price_list(QString::fromLocal8Bit(list->c_str()));
     return QApplication::exec();
 }

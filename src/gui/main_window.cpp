@@ -5,16 +5,21 @@
 #include "gui/accessibility.h"
 #include "gui/edit_trigger.h"
 #include "gui/inflacion.h"
+#include "gui/price_list_window.h"
 #include "gui/result_announcer.h"
 #include "gui/result_label.h"
 #include "gui/screen_fit.h"
 #include "gui/widget_style.h"
 #include "settings/settings.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <iostream>
@@ -24,8 +29,6 @@
 namespace tarvello {
 
 namespace {
-
-const QColor loss_red{0xdb, 0x1d, 0x1d};
 
 template <typename Widget>
 Widget* named(Widget* widget, const char* name)
@@ -93,6 +96,7 @@ MainWindow::MainWindow(std::unique_ptr<SettingsWriter> writer)
                    ganancia, subtotal, margen_de_ganancia, margen_sobre_costo, margen_iva,
                    total});
     costo_unitario->setFocus();
+    add_price_list_ways_in();
 }
 
 QWidget* MainWindow::make_header()
@@ -219,7 +223,7 @@ void MainWindow::show_results(const PriceResult& outcome)
     margen_descuento->show_text(outcome.margen_descuento);
     ganancia->show_text(outcome.ganancia);
     if (outcome.loss) {
-        set_colours(ganancia, loss_red, palette::white);
+        set_colours(ganancia, palette::loss_red, palette::white);
         ganancia->setFont(arial(15, Weight::Bold));
     } else {
         set_colours(ganancia, palette::white, palette::black);
@@ -239,6 +243,51 @@ void MainWindow::clear_results()
                                total, margen_iva, margen_descuento})
         label->show_text(QString());
     announcer->withdraw();
+}
+
+// The price-list window opens from Ctrl+O and from a file dropped on this window; the
+// header stays as it is, so readers learn the shortcut from the window's description.
+void MainWindow::add_price_list_ways_in()
+{
+    auto* shortcut = new QShortcut(QKeySequence::Open, this);
+    connect(shortcut, &QShortcut::activated, this, [this] { open_price_list(); });
+    setAccessibleDescription(QStringLiteral("Control+O abre una lista de precios"));
+    setAcceptDrops(true);
+}
+
+void MainWindow::open_price_list(const QString& path)
+{
+    PriceListWindow* window =
+        open_price_list_window(this, {comision->text(), iva->text(), descuento->text()});
+    if (path.isEmpty())
+        window->choose_file();
+    else
+        window->open_file(path);
+}
+
+namespace {
+
+QString dropped_file(const QMimeData* data)
+{
+    const QList<QUrl> urls = data->urls();
+    return urls.size() == 1 && urls.front().isLocalFile() ? urls.front().toLocalFile() : QString();
+}
+
+} // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!dropped_file(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QString path = dropped_file(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    open_price_list(path);
 }
 
 } // namespace tarvello

@@ -15,6 +15,8 @@
 
 #include <memory>
 
+class QDragEnterEvent;
+class QDropEvent;
 class QGridLayout;
 class QLineEdit;
 class QPushButton;
@@ -33,6 +35,14 @@ public:
     // The writer saves every complete update; the window's end waits for its last save.
     explicit MainWindow(std::unique_ptr<SettingsWriter> writer = std::make_unique<SettingsWriter>());
 
+    // Opens a price-list window whose percentages start from this window's fields, and in
+    // it the list at path, or a file dialog when path is empty.
+    void open_price_list(const QString& path = {});
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     QWidget* make_header();
     QWidget* make_inputs();
@@ -44,6 +54,7 @@ private:
     void show_results(const PriceResult& outcome);
     void clear_results();
     void prefill_percentages();
+    void add_price_list_ways_in();
 
     QLineEdit* costo_unitario = nullptr;
     QLineEdit* comision = nullptr;

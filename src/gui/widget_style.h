@@ -21,6 +21,8 @@ inline const QColor black{0x00, 0x00, 0x00};
 inline const QColor yellow{0xff, 0xd9, 0x00};
 inline const QColor green{0x3b, 0x9c, 0x34};
 inline const QColor white{0xff, 0xff, 0xff};
+// Behind a loss, in bold white text: the earning in the main window, a row in a price list.
+inline const QColor loss_red{0xdb, 0x1d, 0x1d};
 } // namespace palette
 
 enum class Weight { Normal, Bold };

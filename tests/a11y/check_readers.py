@@ -6,6 +6,7 @@ and session bus that script made. Keys are real X key events from xdotool, so th
 read here are the ones Orca would read. Exits non-zero with one line per failed check.
 """
 
+import os
 import subprocess
 import sys
 import time
@@ -69,6 +70,14 @@ def spoken_text(node):
     return text.get_text(0, text.get_character_count()) if text else ""
 
 
+def role_of(node):
+    """The node's role, or None once it is gone (a closed dialog's widgets)."""
+    try:
+        return node.get_role()
+    except GLib.Error:
+        return None
+
+
 def describe(node):
     return f"{node.get_role_name()} {node.get_name()!r}" if node else "nothing"
 
@@ -93,9 +102,12 @@ def focused(window):
 
 
 def focused_on(window, name):
-    """The focused object of the window if a reader says name for it."""
-    node = focused(window)
-    return node if node and spoken_text(node) == name else None
+    """The focused object of the window if a reader says name for it. Qt leaves a table's
+    cell marked focused after the focus left the table, so every focused object counts."""
+    for node in descendants(window):
+        if has_state(node, Atspi.StateType.FOCUSED) and spoken_text(node) == name:
+            return node
+    return None
 
 
 class Events:
@@ -118,7 +130,7 @@ class Events:
     def notifications(self):
         return [source.get_name() for kind, source, shown in self.seen
                 if kind.startswith("object:state-changed:showing") and shown == 1
-                and source.get_role() == Atspi.Role.NOTIFICATION]
+                and role_of(source) == Atspi.Role.NOTIFICATION]
 
     def first_about(self, node):
         for kind, source, detail in self.seen:
@@ -227,10 +239,41 @@ def check_inflation_window(events):
                               ("text", "Valor Actual")], "inflation")
 
 
+def check_price_list_window(events):
+    """Ctrl+O from the main window, the list's path into the file dialog; then what a reader
+    hears of the list window: the summary once the list is read, and every Tab stop."""
+    main_window = top_level("QOR - Tarvello")
+    check(main_window.get_description() == "Control+O abre una lista de precios",
+          f"the main window should tell readers its shortcut, not {main_window.get_description()!r}")
+    focus_x_window("QOR - Tarvello")
+    events.clear()
+    xdotool("key", "ctrl+o")
+    focus_x_window("Abrir lista de precios")
+    xdotool("type", "--delay", "20", "--", os.environ["TARVELLO_LIST_FIXTURE"])
+    xdotool("key", "Return")
+    window = top_level("Lista de precios")
+    if not check(window, "Ctrl+O should open the price-list window"):
+        return
+    check(window.get_role() == Atspi.Role.FRAME,
+          f"the price-list window should read as a window, not {window.get_role_name()}")
+    wait_for(lambda: events.notifications(), 10)
+    pump(SETTLE)
+    heard = events.notifications()
+    check(len(heard) == 1 and heard[0].startswith("productos.csv: ")
+          and "con pérdida" in heard[0],
+          f"the summary should be spoken once the list is read, spoke {heard}")
+    focus_x_window("Lista de precios")
+    tab_walk(window, events, [("push button", "Guardar como…"), ("text", "Comisión %"),
+                              ("text", "IVA (impuesto) %"), ("text", "Descuento %"),
+                              ("table", "Productos con precio"), ("list", "Filas sin precio"),
+                              ("push button", "Abrir lista…")], "price list")
+
+
 def main():
     events = Events()
     if check_main_window(events):
         check_inflation_window(events)
+        check_price_list_window(events)
     for failure in failures:
         print(f"a11y: {failure}", file=sys.stderr)
     return 1 if failures else 0

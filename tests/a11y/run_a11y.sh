@@ -17,6 +17,6 @@ start_accessibility_bus "$out/bus.log"
 (cd "$work" && exec "$program") >"$out/program.stdout" 2>"$out/program.stderr" &
 pid=$!
 find_window 'QOR - Tarvello' >/dev/null || { echo "a11y: no main window appeared" >&2; exit 1; }
-"$here/check_readers.py"
+TARVELLO_LIST_FIXTURE="$here/../gui/lista/productos.csv" "$here/check_readers.py"
 kill -0 "$pid" || { echo "a11y: the program stopped: $(cat "$out/program.stderr")" >&2; exit 1; }
 echo "a11y: passed"

@@ -10,9 +10,35 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tarvello {
 namespace {
+
+// --ventana-lista opens the price-list window beside the main one, with a file or a dialog.
+TEST(ParseCommandLine, PriceListWindow)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string_view> arguments;
+        CommandAction action;
+        std::optional<std::string> list_window;
+    } cases[] = {
+        {"none", {}, CommandAction::run, std::nullopt},
+        {"without a file", {"--ventana-lista"}, CommandAction::run, ""},
+        {"with a file", {"--ventana-lista", "precios.csv"}, CommandAction::run, "precios.csv"},
+        {"an option after it", {"--ventana-lista", "-session", "1a"}, CommandAction::run, ""},
+        {"two files", {"--ventana-lista", "a.csv", "b.csv"}, CommandAction::usage_error,
+         std::nullopt},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const Command command = parse_command_line(row.arguments);
+        EXPECT_EQ(command.action, row.action);
+        EXPECT_EQ(command.list_window, row.list_window);
+    }
+}
 
 struct DisplayCase {
     const char* name;

@@ -2,6 +2,8 @@
 # Drives the built program on a real X server as a user would: real key events into its
 # window, then checks what the user gets: the settings file, a live program, a screenshot,
 # and at the next start the percentages filled in from that file.
+# Last, a price list opened with Ctrl+O and saved with Ctrl+S must hold the bytes the
+# command line writes for it with the same data.json.
 # Usage: run_e2e.sh PROGRAM OUTPUT_DIR   (starts its own Xvfb through xvfb-run)
 set -euo pipefail
 # shellcheck source=SCRIPTDIR/../../scripts/x-session.sh
@@ -66,4 +68,40 @@ wait_until 10 settings_are_expected ||
 kill -0 "$pid" || fail "the second run stopped after the update"
 stop
 [ ! -s "$out/second.stdout" ] || fail "second run printed: $(cat "$out/second.stdout")"
+# Third run, with the data.json the second left: Ctrl+O, the list's path typed into the file
+# dialog, then Ctrl+S in the list window and the output's path into the save dialog.
+cp "$here/../gui/lista/productos.csv" "$work/productos.csv"
+start third
+window=$(find_window 'QOR - Tarvello') || fail "no main window at the third start"
+focus_window "$window"
+xdotool key ctrl+o
+dialog=$(find_window 'Abrir lista de precios') || fail "Ctrl+O opened no file dialog"
+focus_window "$dialog"
+xdotool type --delay 20 -- "$work/productos.csv"
+xdotool key Return
+list=$(find_window 'Lista de precios') || fail "no price-list window"
+saved_list()
+{
+    [ -s "$work/ventana.csv" ]
+}
+ask_to_save()
+{
+    saved_list && return 0
+    focus_window "$list"
+    xdotool key ctrl+s
+    dialog=$(find_window 'Guardar lista con precios') || return 1
+    focus_window "$dialog"
+    xdotool key ctrl+a
+    xdotool type --delay 20 -- "$work/ventana.csv"
+    xdotool key Return
+    wait_until 5 saved_list
+}
+# Save is offered once the list is read; ask again until it is.
+wait_until 20 ask_to_save || fail "Ctrl+S saved no list"
+(cd "$work" && "$program" --lista productos.csv -o "$work/orden.csv") 2>"$out/third-cli.stderr" || true
+cmp "$work/ventana.csv" "$work/orden.csv" ||
+    fail "the window saved other bytes than tarvello --lista: $(head -c 300 "$work/ventana.csv")"
+kill -0 "$pid" || fail "the third run stopped after saving"
+stop
+
 echo "e2e: passed; screenshot in $out/main-window.png"

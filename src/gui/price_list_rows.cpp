@@ -1,0 +1,88 @@
+#include "gui/price_list_rows.h"
+
+namespace tarvello {
+
+RowMark mark_of(const pricelist::PricedRow& row)
+{
+    switch (row.status) {
+    case pricelist::PricedRow::Status::priced:
+        return row.figures.loss ? RowMark::at_a_loss : RowMark::priced;
+    case pricelist::PricedRow::Status::not_priced:
+        return RowMark::not_priced;
+    case pricelist::PricedRow::Status::blank:
+        break;
+    }
+    return RowMark::blank;
+}
+
+void RecordBlock::add(const pricelist::Record& record)
+{
+    first_.push_back(static_cast<std::uint32_t>(ends_.size()));
+    lines_.push_back(record.line);
+    unclosed_.push_back(record.unclosed_quote);
+    for (std::size_t i = 0; i < record.size(); ++i) {
+        text_.append(record.field(i));
+        ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+    }
+}
+
+void RecordBlock::seal()
+{
+    text_.shrink_to_fit();
+    ends_.shrink_to_fit();
+    first_.shrink_to_fit();
+    lines_.shrink_to_fit();
+    unclosed_.shrink_to_fit();
+}
+
+void RecordBlock::load(std::size_t i, pricelist::Record& record) const
+{
+    record.clear();
+    record.line = lines_[i];
+    record.unclosed_quote = unclosed_[i];
+    const std::size_t first = first_[i];
+    const std::size_t last = i + 1 < first_.size() ? first_[i + 1] : ends_.size();
+    std::size_t begin = first == 0 ? 0 : ends_[first - 1];
+    for (std::size_t f = first; f < last; ++f) {
+        record.append(std::string_view(text_).substr(begin, ends_[f] - begin));
+        record.end_field();
+        begin = ends_[f];
+    }
+}
+
+std::size_t RecordBlock::bytes() const
+{
+    return sizeof(*this) + text_.capacity() + ends_.capacity() * sizeof(std::uint32_t)
+        + first_.capacity() * sizeof(std::uint32_t) + lines_.capacity() * sizeof(std::uint64_t)
+        + unclosed_.capacity() / 8;
+}
+
+BlockMarks price_block(const RecordBlock& block, const pricelist::ListLayout& layout,
+                       const pricelist::DefaultPercentages& defaults)
+{
+    BlockMarks out;
+    out.marks.reserve(block.size());
+    pricelist::Record record;
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        block.load(i, record);
+        const RowMark mark = mark_of(pricelist::price_record(record, layout, defaults));
+        out.marks.push_back(mark);
+        switch (mark) {
+        case RowMark::at_a_loss:
+            ++out.at_a_loss;
+            [[fallthrough]];
+        case RowMark::priced:
+            ++out.priced;
+            break;
+        case RowMark::not_priced:
+            ++out.not_priced;
+            break;
+        case RowMark::blank:
+            ++out.blank;
+            break;
+        }
+    }
+    return out;
+}
+
+} // namespace tarvello

@@ -1,0 +1,87 @@
+// The ways from the main window into the price-list window: Ctrl+O with its file dialog,
+// and a file dropped on the window. The header keeps exactly its three widgets.
+
+#include "gui/price_list_window_fixture.h"
+#include "support/qt_printers.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+namespace tarvello::gui_test {
+namespace {
+
+const QString productos = fixture("productos.csv");
+
+class PriceListWaysInTest : public PriceListWindowTest {
+protected:
+    void SetUp() override
+    {
+        PriceListWindowTest::SetUp();
+        set_main_percentages(QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0"));
+    }
+
+    PriceListWindow* list_window()
+    {
+        lista = window->findChild<PriceListWindow*>(QStringLiteral("lista_precios"));
+        return lista;
+    }
+};
+
+TEST_F(PriceListWaysInTest, ControlOAsksForAListWithAFileDialog)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QString filter;
+    // The dialog runs its own event loop; the answer comes from inside it.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, &answer, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != QStringLiteral("lista_dialogo"))
+            return;
+        filter = dialog->nameFilters().join(u'|');
+        dialog->selectFile(productos);
+        static_cast<QDialog*>(dialog)->accept();
+        answer.stop();
+    });
+    answer.start(10);
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_NE(list_window(), nullptr);
+    EXPECT_TRUE(filter.startsWith(QStringLiteral("Listas CSV (*.csv"))) << filter.toStdString();
+    ASSERT_TRUE(wait_until([this] { return idle(); }));
+    EXPECT_TRUE(summary().startsWith(QStringLiteral("productos.csv: 4 filas con precio")));
+    EXPECT_EQ(window->accessibleDescription(), QStringLiteral("Control+O abre una lista de precios"));
+    EXPECT_EQ(find<QWidget>("header")->findChildren<QWidget*>().size(), 3);
+}
+
+TEST_F(PriceListWaysInTest, ADroppedFileOpensInTheListWindow)
+{
+    const struct {
+        const char* name;
+        QList<QUrl> urls;
+        bool opens;
+    } cases[] = {
+        {"not a file", {QUrl(QStringLiteral("https://example.org/lista.csv"))}, false},
+        {"two files", {QUrl::fromLocalFile(productos), QUrl::fromLocalFile(productos)}, false},
+        {"one file", {QUrl::fromLocalFile(productos)}, true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        QMimeData data;
+        data.setUrls(row.urls);
+        QDragEnterEvent enter({10, 10}, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        EXPECT_EQ(enter.isAccepted(), row.opens);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &drop);
+        EXPECT_EQ(list_window() != nullptr, row.opens);
+    }
+    ASSERT_TRUE(wait_until([this] { return idle(); }));
+    EXPECT_EQ(table()->rowCount(), 5);
+}
+
+} // namespace
+} // namespace tarvello::gui_test

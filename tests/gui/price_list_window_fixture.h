@@ -1,0 +1,151 @@
+#pragma once
+
+// A price-list window opened from a main window, as a user opens it: the main window's
+// percentages typed first, then the list opened, then the window's widgets found by name.
+// Waiting helpers let the loader's thread finish; the built program prices the same list
+// on the command line for comparison.
+
+#include "gui/main_window_fixture.h"
+#include "gui/price_list_window.h"
+
+#include <QAbstractItemModel>
+#include <QFile>
+#include <QListView>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+
+#include <functional>
+
+namespace tarvello::gui_test {
+
+inline QString fixture(const char* name)
+{
+    return QStringLiteral(TARVELLO_GUI_FIXTURES "/") + QLatin1StringView(name);
+}
+
+inline QByteArray file_bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+inline void write_file(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+}
+
+// Runs the event loop until done() holds, for at most 20 s; false if it never did.
+inline bool wait_until(const std::function<bool()>& done)
+{
+    for (int waited = 0; waited < 20'000; waited += 5) {
+        if (done())
+            return true;
+        QTest::qWait(5);
+    }
+    return done();
+}
+
+class PriceListWindowTest : public MainWindowTest {
+protected:
+    // The main window's percentages, then a list window opened from it with path, read whole.
+    void open_list_window(const QString& comision, const QString& iva, const QString& descuento,
+                          const QString& path)
+    {
+        set_main_percentages(comision, iva, descuento);
+        window->open_price_list(path);
+        lista = window->findChild<PriceListWindow*>(QStringLiteral("lista_precios"));
+        ASSERT_NE(lista, nullptr);
+        ASSERT_TRUE(wait_until([this] { return idle(); }));
+    }
+
+    void set_main_percentages(const QString& comision, const QString& iva, const QString& descuento)
+    {
+        set_and_release("comision", comision);
+        set_and_release("iva", iva);
+        set_and_release("descuento", descuento);
+    }
+
+    template <typename Widget = QWidget>
+    Widget* in_list(const char* name)
+    {
+        auto* widget = lista->findChild<Widget*>(QLatin1StringView(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    QAbstractItemModel* table() { return in_list<QTableView>("lista_tabla")->model(); }
+    QAbstractItemModel* errors() { return in_list<QListView>("lista_errores")->model(); }
+    QString summary() { return in_list<QLabel>("lista_resumen")->text(); }
+    QString message() { return in_list<QLabel>("lista_mensaje")->text(); }
+    bool idle() { return !in_list<QPushButton>("lista_cancelar")->isEnabled(); }
+
+    QString cell(int row, const QString& header)
+    {
+        for (int column = 0; column < table()->columnCount(); ++column) {
+            if (table()->headerData(column, Qt::Horizontal).toString() == header)
+                return table()->index(row, column).data().toString();
+        }
+        ADD_FAILURE() << "no column " << header.toStdString();
+        return {};
+    }
+
+    // Opens path and waits for the whole list, or for its message.
+    void open_and_wait(const QString& path)
+    {
+        lista->open_file(path);
+        ASSERT_TRUE(wait_until([this] { return idle(); }));
+    }
+
+    // Replaces a field's text with real key presses and releases, then waits for the repricing.
+    void type_in_list(const char* name, const QString& keys)
+    {
+        auto* field = in_list<QLineEdit>(name);
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, keys);
+        ASSERT_TRUE(wait_until([this] { return idle(); }));
+    }
+
+    // Puts the whole text in at once, then releases a key that does not edit it, so no
+    // half-typed text is priced on the way; then waits for the repricing.
+    void set_in_list(const char* name, const QString& text)
+    {
+        auto* field = in_list<QLineEdit>(name);
+        field->setText(text);
+        QTest::keyClick(field, Qt::Key_End);
+        ASSERT_TRUE(wait_until([this] { return idle(); }));
+    }
+
+    // The message box with this name once it is shown.
+    QMessageBox* message_box(const char* name)
+    {
+        QMessageBox* box = nullptr;
+        wait_until([&] {
+            box = lista->findChild<QMessageBox*>(QLatin1StringView(name));
+            return box != nullptr && box->isVisible();
+        });
+        EXPECT_NE(box, nullptr) << name;
+        return box;
+    }
+
+    // What `tarvello --lista` writes for the list with these percentages.
+    QByteArray command_line_output(const QString& list, const QStringList& percentages)
+    {
+        const QString out = QDir::current().filePath(QStringLiteral("cli-output.csv"));
+        QProcess process;
+        process.start(QStringLiteral(TARVELLO_PROGRAM),
+                      QStringList{QStringLiteral("--lista"), list, QStringLiteral("-o"), out}
+                          + percentages);
+        EXPECT_TRUE(process.waitForFinished(30'000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        return file_bytes(out);
+    }
+
+    PriceListWindow* lista = nullptr;
+};
+
+} // namespace tarvello::gui_test

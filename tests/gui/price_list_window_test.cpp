@@ -1,0 +1,202 @@
+// The price-list window driven as a user drives it: opened from the main window with its
+// percentages, the list read and priced, the marks of loss and error rows, repricing from
+// its own fields, the files it refuses, decimals that read two ways, cancelling a long read,
+// and saving the same bytes as the command line.
+
+#include "gui/price_list_window_fixture.h"
+#include "gui/widget_style.h"
+#include "support/qt_printers.h"
+
+#include <QFont>
+#include <QItemSelectionModel>
+
+namespace tarvello::gui_test {
+namespace {
+
+const QString productos = fixture("productos.csv");
+
+TEST_F(PriceListWindowTest, ShowsEveryRowPricedWithTheMainWindowsPercentages)
+{
+    open_list_window(QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0"), productos);
+    EXPECT_EQ(lista->windowTitle(), QStringLiteral("Lista de precios"));
+    EXPECT_EQ(in_list<QLineEdit>("lista_comision")->text(), QStringLiteral("30"));
+    EXPECT_EQ(in_list<QLineEdit>("lista_iva")->text(), QStringLiteral("21"));
+    EXPECT_EQ(in_list<QLineEdit>("lista_descuento")->text(), QStringLiteral("0"));
+    EXPECT_EQ(summary(), QStringLiteral(
+        "productos.csv: 4 filas con precio, 1 fila sin precio, 1 fila con pérdida"));
+
+    QStringList headers;
+    for (int column = 0; column < table()->columnCount(); ++column)
+        headers << table()->headerData(column, Qt::Horizontal).toString();
+    EXPECT_EQ(headers.join(u'|'),
+              QStringLiteral("codigo|producto|coste|comision|descuento|Descuento %|Ganancia|"
+                             "Subtotal|Margen de ganancia %|Margen sobre costo %|IVA %|Precio final"));
+    ASSERT_EQ(table()->rowCount(), 5);
+    EXPECT_EQ(table()->headerData(0, Qt::Vertical).toString(), QStringLiteral("2"));  // file line
+    // The list's own decimal comma; the commission of 30 and the VAT of 21 from the fields.
+    EXPECT_EQ(cell(0, QStringLiteral("Precio final")), QStringLiteral("172,86"));
+    EXPECT_EQ(cell(0, QStringLiteral("Margen de ganancia %")), QStringLiteral("30,0"));
+    EXPECT_EQ(cell(2, QStringLiteral("Ganancia")), QStringLiteral("-16,00"));  // 80, 25 %, 40 % off
+
+    // A row at a loss looks like the main window's loss; an unpriced row keeps its cells.
+    const QModelIndex loss = table()->index(2, 0);
+    EXPECT_EQ(loss.data(Qt::BackgroundRole).value<QColor>(), palette::loss_red);
+    EXPECT_EQ(loss.data(Qt::ForegroundRole).value<QColor>(), palette::white);
+    EXPECT_TRUE(loss.data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(table()->index(0, 0).data(Qt::BackgroundRole).isValid());
+    const QModelIndex unpriced = table()->index(3, 0);
+    EXPECT_EQ(unpriced.data(Qt::BackgroundRole).value<QColor>(), palette::yellow);
+    EXPECT_EQ(unpriced.data().toString(), QStringLiteral("A-4"));
+    EXPECT_EQ(cell(3, QStringLiteral("Precio final")), QString());
+}
+
+TEST_F(PriceListWindowTest, ChoosingAnErrorSelectsItsRow)
+{
+    open_list_window(QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0"), productos);
+    ASSERT_EQ(errors()->rowCount(), 1);
+    EXPECT_EQ(errors()->index(0, 0).data().toString(),
+              QStringLiteral("línea 5: columna \"coste\": está vacía"));
+
+    auto* list = in_list<QListView>("lista_errores");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);  // the keyboard's way to the first entry
+    const QModelIndexList selected =
+        in_list<QTableView>("lista_tabla")->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.front().row(), 3);
+}
+
+TEST_F(PriceListWindowTest, RepricesOnKeyReleaseLeavingTheMainWindowAlone)
+{
+    open_list_window(QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0"), productos);
+    const QByteArray settings = file_bytes(QStringLiteral("data.json"));
+
+    type_in_list("lista_descuento", QStringLiteral("50"));
+    // 100 at 30 % commission is 142.86 before the discount; half of it is a loss. The rows'
+    // own discounts (40, 10) stay.
+    EXPECT_EQ(cell(0, QStringLiteral("Ganancia")), QStringLiteral("-28,57"));
+    EXPECT_EQ(cell(2, QStringLiteral("Ganancia")), QStringLiteral("-16,00"));
+    EXPECT_EQ(summary(), QStringLiteral(
+        "productos.csv: 4 filas con precio, 1 fila sin precio, 3 filas con pérdida"));
+    EXPECT_EQ(field("descuento")->text(), QStringLiteral("0"));
+    EXPECT_EQ(file_bytes(QStringLiteral("data.json")), settings);
+
+    // The main window's gates: a commission out of range, or one that cannot be read,
+    // changes nothing; A-2 has no commission of its own.
+    const QString silla = cell(1, QStringLiteral("Ganancia"));
+    for (const char* comision : {"120", "-1", "12,,"}) {
+        SCOPED_TRACE(comision);
+        set_in_list("lista_comision", QString::fromLatin1(comision));
+        EXPECT_EQ(cell(1, QStringLiteral("Ganancia")), silla);
+    }
+    set_in_list("lista_comision", QStringLiteral("50"));
+    EXPECT_NE(cell(1, QStringLiteral("Ganancia")), silla);
+}
+
+TEST_F(PriceListWindowTest, SavesTheBytesTheCommandLineWrites)
+{
+    open_list_window(QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0"), productos);
+    const struct {
+        const char* name;
+        const char* descuento;
+    } cases[] = {{"as opened", "0"}, {"repriced", "50"}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString descuento = QString::fromLatin1(row.descuento);
+        type_in_list("lista_descuento", descuento);
+        const QString saved = QDir::current().filePath(QStringLiteral("ventana.csv"));
+        QFile::remove(saved);
+        lista->save_to(saved);
+        ASSERT_TRUE(wait_until([this] { return idle(); }));
+        EXPECT_EQ(file_bytes(saved),
+                  command_line_output(productos, {QStringLiteral("--comision=30"),
+                                                  QStringLiteral("--iva=21"),
+                                                  QStringLiteral("--descuento=") + descuento}));
+    }
+}
+
+TEST_F(PriceListWindowTest, ReplacesTheOpenedListOnlyWhenTheUserSaysSo)
+{
+    const QString copy = QDir::current().filePath(QStringLiteral("mi-lista.csv"));
+    write_file(copy, file_bytes(productos));
+    open_list_window(QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0"), copy);
+
+    lista->save_to(copy);
+    QMessageBox* box = message_box("lista_confirmar");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().contains(QStringLiteral("mi-lista.csv")));
+    QTest::keyClick(box, Qt::Key_Escape);  // the default answer is no
+    ASSERT_TRUE(wait_until([this] { return idle(); }));
+    EXPECT_EQ(file_bytes(copy), file_bytes(productos));
+
+    lista->save_to(copy);
+    box = message_box("lista_confirmar");
+    ASSERT_NE(box, nullptr);
+    box->button(QMessageBox::Yes)->click();
+    ASSERT_TRUE(wait_until([&] { return file_bytes(copy) != file_bytes(productos); }));
+    EXPECT_TRUE(file_bytes(copy).contains("Precio final"));
+}
+
+TEST_F(PriceListWindowTest, AFileItCannotPriceGetsOneMessageAndNothingElseChanges)
+{
+    open_list_window(QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0"), productos);
+    const QString shown = summary();
+    write_file(QStringLiteral("foto.csv"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    write_file(QStringLiteral("sin-coste.csv"), "nombre;pvp\r\nMesa;10\r\n");
+    const struct {
+        const char* name;
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"missing", "no-existe.csv", "no-existe.csv: no existe"},
+        {"a folder", ".", ": es una carpeta, no un fichero"},
+        {"not text", "foto.csv", "foto.csv: no es un fichero de texto (CSV)"},
+        {"no cost column", "sin-coste.csv", "sin-coste.csv: "},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        open_and_wait(QDir::current().filePath(QString::fromLatin1(row.file)));
+        EXPECT_TRUE(message().contains(QString::fromUtf8(row.message))) << message().toStdString();
+        EXPECT_EQ(summary(), shown);
+        EXPECT_EQ(table()->rowCount(), 5);
+        EXPECT_TRUE(in_list<QPushButton>("lista_guardar")->isEnabled());
+    }
+}
+
+TEST_F(PriceListWindowTest, AsksWhichDecimalMarkWhenTheListReadsBothWays)
+{
+    write_file(QStringLiteral("miles.csv"), "producto;coste\r\nMesa;1.000\r\nSilla;2.500\r\n");
+    open_list_window(QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0"),
+                     QDir::current().filePath(QStringLiteral("miles.csv")));
+    QMessageBox* box = message_box("lista_decimales");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().contains(
+        QStringLiteral("«1.000»: con coma decimal 1000, con punto decimal 1")))
+        << box->text().toStdString();
+    box->findChild<QPushButton*>(QStringLiteral("lista_coma"))->click();
+    ASSERT_TRUE(wait_until([this] { return idle() && table()->rowCount() == 2; }));
+    EXPECT_EQ(cell(0, QStringLiteral("Subtotal")), QStringLiteral("1428,57"));  // 1000 at 30 %
+}
+
+TEST_F(PriceListWindowTest, CancellingALongReadDropsItsRows)
+{
+    QByteArray big = "codigo;coste\n";
+    for (int i = 0; i < 400'000; ++i)
+        big += "P-" + QByteArray::number(i) + ';' + QByteArray::number(i % 1000 + 1) + ",5\n";
+    write_file(QStringLiteral("larga.csv"), big);
+    open_list_window(QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0"), productos);
+
+    lista->open_file(QDir::current().filePath(QStringLiteral("larga.csv")));
+    ASSERT_TRUE(wait_until([this] { return table()->rowCount() > 5; }));  // the first rows
+    EXPECT_EQ(summary(), QStringLiteral("larga.csv: leyendo…"));
+    in_list<QPushButton>("lista_cancelar")->click();
+    EXPECT_EQ(table()->rowCount(), 0);
+    EXPECT_EQ(message(), QStringLiteral("Lectura cancelada."));
+    QTest::qWait(300);  // blocks already on their way are dropped
+    EXPECT_EQ(table()->rowCount(), 0);
+    EXPECT_EQ(summary(), QStringLiteral("Ninguna lista abierta."));
+    EXPECT_FALSE(in_list<QPushButton>("lista_guardar")->isEnabled());
+}
+
+} // namespace
+} // namespace tarvello::gui_test
