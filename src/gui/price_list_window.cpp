@@ -332,14 +332,23 @@ void PriceListWindow::reprice_from_fields()
     loader_->reprice(model_->blocks(), model_->layout(), *defaults);
 }
 
+// The dialogs are window-modal and answer through a signal, so no event loop of their own
+// runs inside whatever asked for them (a shortcut, the start-up).
+QFileDialog* PriceListWindow::file_dialog(const QString& title, const QString& start)
+{
+    auto* dialog = named(new QFileDialog(this, title, start, csv_filter), "lista_dialogo");
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    return dialog;
+}
+
 void PriceListWindow::choose_file()
 {
-    QFileDialog dialog(this, QStringLiteral("Abrir lista de precios"),
-                       QFileInfo(opened_path_).absolutePath(), csv_filter);
-    dialog.setObjectName(QStringLiteral("lista_dialogo"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        open_file(dialog.selectedFiles().constFirst());
+    QFileDialog* dialog = file_dialog(QStringLiteral("Abrir lista de precios"),
+                                      QFileInfo(opened_path_).absolutePath());
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) { open_file(path); });
+    dialog->open();
 }
 
 void PriceListWindow::open_file(const QString& path, pricelist::DecimalChoice decimal)
@@ -379,15 +388,14 @@ void PriceListWindow::ask_decimals(const pricelist::AmbiguousDecimals& decimals)
 void PriceListWindow::choose_save_file()
 {
     const QFileInfo opened(opened_path_);
-    QFileDialog dialog(this, QStringLiteral("Guardar lista con precios"),
-                       opened.dir().filePath(opened.completeBaseName() + QStringLiteral("-precios.csv")),
-                       csv_filter);
-    dialog.setObjectName(QStringLiteral("lista_dialogo"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    // The opened list gets its own question in save_to().
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        save_to(dialog.selectedFiles().constFirst());
+    QFileDialog* dialog = file_dialog(
+        QStringLiteral("Guardar lista con precios"),
+        opened.dir().filePath(opened.completeBaseName() + QStringLiteral("-precios.csv")));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    // save_to() asks before replacing a file, in its own words for the opened list.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) { save_to(path); });
+    dialog->open();
 }
 
 void PriceListWindow::save_to(const QString& path)

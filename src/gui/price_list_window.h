@@ -19,6 +19,7 @@
 #include <optional>
 
 class QEvent;
+class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -58,6 +59,7 @@ protected:
 private:
     enum class Task { none, opening, repricing, saving };
 
+    QFileDialog* file_dialog(const QString& title, const QString& start);
     QWidget* make_buttons();
     QWidget* make_fields(const PercentageTexts& start);
     QLineEdit* add_field(QWidget* row, const char* name, const QString& caption,
