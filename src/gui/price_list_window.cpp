@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QTableView>
@@ -514,8 +515,20 @@ void PriceListWindow::fit_columns_to_first_rows()
             width = std::max(width, metrics.horizontalAdvance(text) + padding);
         }
     }
-    for (int column = 0; column < columns; ++column)
+    int table_width = 2 * tabla_->frameWidth() + tabla_->verticalHeader()->sizeHint().width()
+        + tabla_->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < columns; ++column) {
         tabla_->setColumnWidth(column, std::min(widths[static_cast<std::size_t>(column)], 400));
+        table_width += tabla_->columnWidth(column);
+    }
+    // Wide enough to show every column; fit_to_screen keeps the window on the screen.
+    wide_enough_ = width() - tabla_->width() + table_width;
+    updateGeometry();
+}
+
+QSize PriceListWindow::sizeHint() const
+{
+    return QWidget::sizeHint().expandedTo({wide_enough_, 0});
 }
 
 void PriceListWindow::select_error_row(const QModelIndex& entry)
