@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 #include <vector>
 
 namespace tarvello {
@@ -219,6 +220,7 @@ void PriceListWindow::connect_loader()
         end_task();
         show_message(message);
         show_summary();
+        reprice_from_fields();  // the list still shown takes what was typed meanwhile
     });
     connect(loader_, &PriceListLoader::ambiguous, this,
             [this](std::shared_ptr<const pricelist::AmbiguousDecimals> decimals) {
@@ -257,6 +259,7 @@ void PriceListWindow::connect_loader()
     connect(loader_, &PriceListLoader::saved, this, [this](const QString& path) {
         end_task();
         show_message(QStringLiteral("Guardada en %1").arg(QFileInfo(path).fileName()));
+        reprice_from_fields();  // the fields may have changed while the list was written
     });
     connect(loader_, &PriceListLoader::progress, this, [this](int permille) {
         if (permille < 0)
@@ -315,7 +318,8 @@ bool pass_gates(const pricelist::DefaultPercentages& defaults)
 // changes nothing. A default the list needs and does not have is named in the message line.
 void PriceListWindow::reprice_from_fields()
 {
-    if (!model_->layout() || rows_arriving_ || task_ == Task::saving)
+    // A list being read or saved is priced again once that is done.
+    if (!model_->layout() || task_ == Task::opening || task_ == Task::saving)
         return;
     const std::optional<pricelist::DefaultPercentages> defaults = read_fields();
     if (!defaults || !pass_gates(*defaults))
@@ -324,9 +328,11 @@ void PriceListWindow::reprice_from_fields()
         pricelist::check_defaults(*model_->layout(), *defaults);
     } catch (const pricelist::PriceListError& error) {
         show_message(QString::fromUtf8(error.what()));
+        defaults_problem_shown_ = true;
         return;
     }
-    show_message({});
+    if (std::exchange(defaults_problem_shown_, false))
+        show_message({});  // the fields are usable again; other messages stay
     if (same(*defaults, model_->defaults()) && task_ != Task::repricing)
         return;
     begin(Task::repricing);
@@ -470,6 +476,7 @@ void PriceListWindow::end_task()
 
 void PriceListWindow::show_message(const QString& message)
 {
+    defaults_problem_shown_ = false;
     mensaje_->setText(message);
     mensaje_->setVisible(!message.isEmpty());
     if (!message.isEmpty())
