@@ -3,12 +3,13 @@
 #include "core/number_text.h"
 #include "core/pricing.h"
 #include "gui/accessibility.h"
+#include "gui/price_list_dialogs.h"
 #include "gui/result_announcer.h"
 #include "gui/screen_fit.h"
 #include "gui/widget_style.h"
 
+#include <QDir>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -26,7 +26,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <charconv>
 #include <utility>
 #include <vector>
 
@@ -41,36 +40,10 @@ Widget* named(Widget* widget, const char* name)
     return widget;
 }
 
-const QString csv_filter = QStringLiteral("Listas CSV (*.csv *.CSV *.txt);;Todos los ficheros (*)");
-
 QString rows(std::uint64_t count, const char* what)
 {
     return QString::number(count) + (count == 1 ? QStringLiteral(" fila ") : QStringLiteral(" filas "))
         + QString::fromUtf8(what);
-}
-
-// "2.5" for a reading with a decimal point, "2,5" with a decimal comma.
-QString shortest(double value, char decimal_mark)
-{
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    QString out = QString::fromLatin1(text, end - text);
-    return decimal_mark == ',' ? out.replace(QLatin1Char('.'), QLatin1Char(',')) : out;
-}
-
-// The question for a list whose decimals read two ways: each column with its first values
-// read with a decimal comma and with a decimal point.
-QString decimals_question(const pricelist::AmbiguousDecimals& decimals)
-{
-    QString text = QStringLiteral("No se sabe qué separador decimal usa la lista:\n");
-    for (const pricelist::AmbiguousColumn& column : decimals.columns()) {
-        text += QStringLiteral("\ncolumna «%1»:").arg(QString::fromStdString(column.name));
-        for (const pricelist::TwoReadings& value : column.first)
-            text += QStringLiteral("\n  «%1»: con coma decimal %2, con punto decimal %3")
-                        .arg(QString::fromStdString(value.text), shortest(value.as_comma, ','),
-                             shortest(value.as_point, '.'));
-    }
-    return text + QStringLiteral("\n\n¿Cuál es el separador decimal?");
 }
 
 } // namespace
@@ -339,23 +312,10 @@ void PriceListWindow::reprice_from_fields()
     loader_->reprice(model_->blocks(), model_->layout(), *defaults);
 }
 
-// The dialogs are window-modal and answer through a signal, so no event loop of their own
-// runs inside whatever asked for them (a shortcut, the start-up).
-QFileDialog* PriceListWindow::file_dialog(const QString& title, const QString& start)
-{
-    auto* dialog = named(new QFileDialog(this, title, start, csv_filter), "lista_dialogo");
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    return dialog;
-}
-
 void PriceListWindow::choose_file()
 {
-    QFileDialog* dialog = file_dialog(QStringLiteral("Abrir lista de precios"),
-                                      QFileInfo(opened_path_).absolutePath());
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) { open_file(path); });
-    dialog->open();
+    ask_list_to_open(this, QFileInfo(opened_path_).absolutePath(),
+                     [this](const QString& path) { open_file(path); });
 }
 
 void PriceListWindow::open_file(const QString& path, pricelist::DecimalChoice decimal)
@@ -374,35 +334,17 @@ void PriceListWindow::open_file(const QString& path, pricelist::DecimalChoice de
 
 void PriceListWindow::ask_decimals(const pricelist::AmbiguousDecimals& decimals)
 {
-    auto* box = named(new QMessageBox(QMessageBox::Question, QStringLiteral("Separador decimal"),
-                                      decimals_question(decimals), QMessageBox::Cancel, this),
-                      "lista_decimales");
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* comma = box->addButton(QStringLiteral("Coma decimal"), QMessageBox::AcceptRole);
-    comma->setObjectName(QStringLiteral("lista_coma"));
-    QPushButton* point = box->addButton(QStringLiteral("Punto decimal"), QMessageBox::AcceptRole);
-    point->setObjectName(QStringLiteral("lista_punto"));
-    const QString path = requested_path_;
-    connect(box, &QMessageBox::finished, this, [this, box, comma, point, path] {
-        if (box->clickedButton() == comma)
-            open_file(path, pricelist::DecimalChoice::comma);
-        else if (box->clickedButton() == point)
-            open_file(path, pricelist::DecimalChoice::point);
+    ask_decimal_mark(this, decimals, [this, path = requested_path_](pricelist::DecimalChoice choice) {
+        open_file(path, choice);
     });
-    box->open();
 }
 
 void PriceListWindow::choose_save_file()
 {
     const QFileInfo opened(opened_path_);
-    QFileDialog* dialog = file_dialog(
-        QStringLiteral("Guardar lista con precios"),
-        opened.dir().filePath(opened.completeBaseName() + QStringLiteral("-precios.csv")));
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    // save_to() asks before replacing a file, in its own words for the opened list.
-    dialog->setOption(QFileDialog::DontConfirmOverwrite);
-    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) { save_to(path); });
-    dialog->open();
+    ask_where_to_save(this,
+                      opened.dir().filePath(opened.completeBaseName() + QStringLiteral("-precios.csv")),
+                      [this](const QString& path) { save_to(path); });
 }
 
 void PriceListWindow::save_to(const QString& path)
@@ -416,20 +358,7 @@ void PriceListWindow::save_to(const QString& path)
         write(path);
         return;
     }
-    const QString question = over_list
-        ? QStringLiteral("«%1» es la lista abierta. ¿Reemplazarla por la lista con precios?")
-        : QStringLiteral("«%1» ya existe. ¿Reemplazarlo?");
-    auto* box = named(new QMessageBox(QMessageBox::Warning, QStringLiteral("Guardar como"),
-                                      question.arg(target.fileName()),
-                                      QMessageBox::Yes | QMessageBox::No, this),
-                      "lista_confirmar");
-    box->setDefaultButton(QMessageBox::No);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QMessageBox::finished, this, [this, path](int answer) {
-        if (answer == QMessageBox::Yes)
-            write(path);
-    });
-    box->open();
+    ask_to_replace(this, target.fileName(), over_list, [this, path] { write(path); });
 }
 
 void PriceListWindow::write(const QString& path)

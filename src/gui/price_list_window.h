@@ -19,7 +19,6 @@
 #include <optional>
 
 class QEvent;
-class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -62,7 +61,6 @@ protected:
 private:
     enum class Task { none, opening, repricing, saving };
 
-    QFileDialog* file_dialog(const QString& title, const QString& start);
     QWidget* make_buttons();
     QWidget* make_fields(const PercentageTexts& start);
     QLineEdit* add_field(QWidget* row, const char* name, const QString& caption,
