@@ -281,8 +281,10 @@ def window_rows(build):
         worst = max(report[f"{phase}_stall_ms"] for report in big)
         rows.append((f"window: longest GUI stall {what} {WINDOW_BIG:,} (median of runs)",
                      f"{wall:.3g} ms", "", "", "<= 16.7 ms", "pass" if wall <= FRAME_MS else "FAIL"))
-        rows.append((f"window: ... worst run; GUI thread's own work in it", f"{worst:.3g} ms",
-                     f"{cpu:.3g} ms", "", "", ""))
+        rows.append((f"window: ... in the worst of {WINDOW_RUNS} runs", f"{worst:.3g} ms",
+                     "", "", "", ""))
+        rows.append((f"window: ... GUI thread's own processor time in it (median)",
+                     f"{cpu:.3g} ms", "", "", "", ""))
     scroll = median(big, "scroll_step_ms")
     rows.append(("window: longest scroll jump drawn (median)", f"{scroll:.3g} ms", "", "",
                  "<= 16.7 ms", "pass" if scroll <= FRAME_MS else "FAIL"))

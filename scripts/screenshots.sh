@@ -40,9 +40,6 @@ cp tests/gui/lista/productos.csv "$list_work/"
 (cd "$list_work" && exec "$program" --ventana-lista productos.csv) >/dev/null 2>&1 &
 pid=$!
 list=$(find_window 'Lista de precios')
-focus_window "$list"
-# Tab to the error list and Down onto its entry, which selects the row in the table.
-xdotool key Tab Tab Tab Tab Tab Tab Down
 wait_until 10 capture_settled "$list" docs/price-list-window.png
 rm -rf "$list_work"
 echo "wrote docs/main-window.png, docs/inflation-window.png and docs/price-list-window.png"

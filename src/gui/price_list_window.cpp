@@ -3,12 +3,13 @@
 #include "core/number_text.h"
 #include "core/pricing.h"
 #include "gui/accessibility.h"
+#include "gui/price_list_dialogs.h"
 #include "gui/result_announcer.h"
 #include "gui/screen_fit.h"
 #include "gui/widget_style.h"
 
+#include <QDir>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,16 +17,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <charconv>
+#include <utility>
 #include <vector>
 
 namespace tarvello {
@@ -39,36 +40,10 @@ Widget* named(Widget* widget, const char* name)
     return widget;
 }
 
-const QString csv_filter = QStringLiteral("Listas CSV (*.csv *.CSV *.txt);;Todos los ficheros (*)");
-
 QString rows(std::uint64_t count, const char* what)
 {
     return QString::number(count) + (count == 1 ? QStringLiteral(" fila ") : QStringLiteral(" filas "))
         + QString::fromUtf8(what);
-}
-
-// "2.5" for a reading with a decimal point, "2,5" with a decimal comma.
-QString shortest(double value, char decimal_mark)
-{
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    QString out = QString::fromLatin1(text, end - text);
-    return decimal_mark == ',' ? out.replace(QLatin1Char('.'), QLatin1Char(',')) : out;
-}
-
-// The question for a list whose decimals read two ways: each column with its first values
-// read with a decimal comma and with a decimal point.
-QString decimals_question(const pricelist::AmbiguousDecimals& decimals)
-{
-    QString text = QStringLiteral("No se sabe qué separador decimal usa la lista:\n");
-    for (const pricelist::AmbiguousColumn& column : decimals.columns()) {
-        text += QStringLiteral("\ncolumna «%1»:").arg(QString::fromStdString(column.name));
-        for (const pricelist::TwoReadings& value : column.first)
-            text += QStringLiteral("\n  «%1»: con coma decimal %2, con punto decimal %3")
-                        .arg(QString::fromStdString(value.text), shortest(value.as_comma, ','),
-                             shortest(value.as_point, '.'));
-    }
-    return text + QStringLiteral("\n\n¿Cuál es el separador decimal?");
 }
 
 } // namespace
@@ -218,6 +193,7 @@ void PriceListWindow::connect_loader()
         end_task();
         show_message(message);
         show_summary();
+        reprice_from_fields();  // the list still shown takes what was typed meanwhile
     });
     connect(loader_, &PriceListLoader::ambiguous, this,
             [this](std::shared_ptr<const pricelist::AmbiguousDecimals> decimals) {
@@ -256,6 +232,7 @@ void PriceListWindow::connect_loader()
     connect(loader_, &PriceListLoader::saved, this, [this](const QString& path) {
         end_task();
         show_message(QStringLiteral("Guardada en %1").arg(QFileInfo(path).fileName()));
+        reprice_from_fields();  // the fields may have changed while the list was written
     });
     connect(loader_, &PriceListLoader::progress, this, [this](int permille) {
         if (permille < 0)
@@ -314,7 +291,8 @@ bool pass_gates(const pricelist::DefaultPercentages& defaults)
 // changes nothing. A default the list needs and does not have is named in the message line.
 void PriceListWindow::reprice_from_fields()
 {
-    if (!model_->layout() || rows_arriving_ || task_ == Task::saving)
+    // A list being read or saved is priced again once that is done.
+    if (!model_->layout() || task_ == Task::opening || task_ == Task::saving)
         return;
     const std::optional<pricelist::DefaultPercentages> defaults = read_fields();
     if (!defaults || !pass_gates(*defaults))
@@ -323,9 +301,11 @@ void PriceListWindow::reprice_from_fields()
         pricelist::check_defaults(*model_->layout(), *defaults);
     } catch (const pricelist::PriceListError& error) {
         show_message(QString::fromUtf8(error.what()));
+        defaults_problem_shown_ = true;
         return;
     }
-    show_message({});
+    if (std::exchange(defaults_problem_shown_, false))
+        show_message({});  // the fields are usable again; other messages stay
     if (same(*defaults, model_->defaults()) && task_ != Task::repricing)
         return;
     begin(Task::repricing);
@@ -334,12 +314,8 @@ void PriceListWindow::reprice_from_fields()
 
 void PriceListWindow::choose_file()
 {
-    QFileDialog dialog(this, QStringLiteral("Abrir lista de precios"),
-                       QFileInfo(opened_path_).absolutePath(), csv_filter);
-    dialog.setObjectName(QStringLiteral("lista_dialogo"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        open_file(dialog.selectedFiles().constFirst());
+    ask_list_to_open(this, QFileInfo(opened_path_).absolutePath(),
+                     [this](const QString& path) { open_file(path); });
 }
 
 void PriceListWindow::open_file(const QString& path, pricelist::DecimalChoice decimal)
@@ -358,36 +334,17 @@ void PriceListWindow::open_file(const QString& path, pricelist::DecimalChoice de
 
 void PriceListWindow::ask_decimals(const pricelist::AmbiguousDecimals& decimals)
 {
-    auto* box = named(new QMessageBox(QMessageBox::Question, QStringLiteral("Separador decimal"),
-                                      decimals_question(decimals), QMessageBox::Cancel, this),
-                      "lista_decimales");
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* comma = box->addButton(QStringLiteral("Coma decimal"), QMessageBox::AcceptRole);
-    comma->setObjectName(QStringLiteral("lista_coma"));
-    QPushButton* point = box->addButton(QStringLiteral("Punto decimal"), QMessageBox::AcceptRole);
-    point->setObjectName(QStringLiteral("lista_punto"));
-    const QString path = requested_path_;
-    connect(box, &QMessageBox::finished, this, [this, box, comma, point, path] {
-        if (box->clickedButton() == comma)
-            open_file(path, pricelist::DecimalChoice::comma);
-        else if (box->clickedButton() == point)
-            open_file(path, pricelist::DecimalChoice::point);
+    ask_decimal_mark(this, decimals, [this, path = requested_path_](pricelist::DecimalChoice choice) {
+        open_file(path, choice);
     });
-    box->open();
 }
 
 void PriceListWindow::choose_save_file()
 {
     const QFileInfo opened(opened_path_);
-    QFileDialog dialog(this, QStringLiteral("Guardar lista con precios"),
-                       opened.dir().filePath(opened.completeBaseName() + QStringLiteral("-precios.csv")),
-                       csv_filter);
-    dialog.setObjectName(QStringLiteral("lista_dialogo"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    // The opened list gets its own question in save_to().
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        save_to(dialog.selectedFiles().constFirst());
+    ask_where_to_save(this,
+                      opened.dir().filePath(opened.completeBaseName() + QStringLiteral("-precios.csv")),
+                      [this](const QString& path) { save_to(path); });
 }
 
 void PriceListWindow::save_to(const QString& path)
@@ -401,20 +358,7 @@ void PriceListWindow::save_to(const QString& path)
         write(path);
         return;
     }
-    const QString question = over_list
-        ? QStringLiteral("«%1» es la lista abierta. ¿Reemplazarla por la lista con precios?")
-        : QStringLiteral("«%1» ya existe. ¿Reemplazarlo?");
-    auto* box = named(new QMessageBox(QMessageBox::Warning, QStringLiteral("Guardar como"),
-                                      question.arg(target.fileName()),
-                                      QMessageBox::Yes | QMessageBox::No, this),
-                      "lista_confirmar");
-    box->setDefaultButton(QMessageBox::No);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QMessageBox::finished, this, [this, path](int answer) {
-        if (answer == QMessageBox::Yes)
-            write(path);
-    });
-    box->open();
+    ask_to_replace(this, target.fileName(), over_list, [this, path] { write(path); });
 }
 
 void PriceListWindow::write(const QString& path)
@@ -461,6 +405,7 @@ void PriceListWindow::end_task()
 
 void PriceListWindow::show_message(const QString& message)
 {
+    defaults_problem_shown_ = false;
     mensaje_->setText(message);
     mensaje_->setVisible(!message.isEmpty());
     if (!message.isEmpty())
@@ -506,8 +451,20 @@ void PriceListWindow::fit_columns_to_first_rows()
             width = std::max(width, metrics.horizontalAdvance(text) + padding);
         }
     }
-    for (int column = 0; column < columns; ++column)
+    int table_width = 2 * tabla_->frameWidth() + tabla_->verticalHeader()->sizeHint().width()
+        + tabla_->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < columns; ++column) {
         tabla_->setColumnWidth(column, std::min(widths[static_cast<std::size_t>(column)], 400));
+        table_width += tabla_->columnWidth(column);
+    }
+    // Wide enough to show every column; fit_to_screen keeps the window on the screen.
+    wide_enough_ = width() - tabla_->width() + table_width;
+    updateGeometry();
+}
+
+QSize PriceListWindow::sizeHint() const
+{
+    return QWidget::sizeHint().expandedTo({wide_enough_, 0});
 }
 
 void PriceListWindow::select_error_row(const QModelIndex& entry)

@@ -52,6 +52,9 @@ public:
     // Writes the priced list to path, asking first when path is the opened list.
     void save_to(const QString& path);
 
+    // As wide as the opened list's columns, once its first rows are in.
+    QSize sizeHint() const override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -98,6 +101,8 @@ private:
     QString requested_path_;  // the list being opened
     QString opened_path_;     // the list shown
     bool rows_arriving_ = false;
+    int wide_enough_ = 0;
+    bool defaults_problem_shown_ = false;  // the message line says a default is missing  // width that shows every column of the first rows
 };
 
 // Opens a new price-list window over main_window, shows it and returns it.

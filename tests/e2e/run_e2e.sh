@@ -79,7 +79,12 @@ dialog=$(find_window 'Abrir lista de precios') || fail "Ctrl+O opened no file di
 focus_window "$dialog"
 xdotool type --delay 20 -- "$work/productos.csv"
 xdotool key Return
-list=$(find_window 'Lista de precios') || fail "no price-list window"
+# xdotool's search can fail outright when a window (the closing dialog) goes away under it.
+find_list()
+{
+    list=$(find_window 'Lista de precios' 2>/dev/null) && [ -n "$list" ]
+}
+wait_until 20 find_list || fail "no price-list window"
 saved_list()
 {
     [ -s "$work/ventana.csv" ]

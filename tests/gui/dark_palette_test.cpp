@@ -3,12 +3,14 @@
 // except where the program's own rules give both colours; those must be exactly them.
 
 #include "gui/look_fixture.h"
+#include "gui/price_list_window_fixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -194,6 +196,34 @@ TEST_F(DarkPaletteTest, InflationWindowStaysReadable)
         type("precio_actual", QStringLiteral("110"));
         expect_readable(page, rise);
     }
+}
+
+TEST_F(DarkPaletteTest, PriceListWindowStaysReadable)
+{
+    tarvello::PriceListWindow* list = tarvello::open_price_list_window(
+        window.get(), {QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0")});
+    list->open_file(fixture("productos.csv"));
+    auto* cancelar = list->findChild<QWidget*>(QStringLiteral("lista_cancelar"));
+    ASSERT_TRUE(wait_until([&] { return !cancelar->isEnabled(); }));
+    expect_readable(list, {});
+
+    // Rows without a mark in the table's own colours; a loss and an unpriced row in theirs.
+    const auto* table = list->findChild<QTableView*>(QStringLiteral("lista_tabla"));
+    const QAbstractItemModel* rows = table->model();
+    ASSERT_EQ(rows->rowCount(), 5);
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        const QModelIndex cell = rows->index(row, 0);
+        const QVariant text = cell.data(Qt::ForegroundRole);
+        const QVariant background = cell.data(Qt::BackgroundRole);
+        const Colours drawn{
+            text.isValid() ? text.value<QColor>() : table->palette().color(QPalette::Text),
+            background.isValid() ? background.value<QColor>() : table->palette().color(QPalette::Base)};
+        EXPECT_GE(contrast(drawn), 4.5) << qPrintable(drawn.text.name()) << " on "
+                                        << qPrintable(drawn.background.name());
+    }
+    EXPECT_EQ(rows->index(2, 0).data(Qt::BackgroundRole).value<QColor>(), loss_red);
+    EXPECT_EQ(rows->index(3, 0).data(Qt::BackgroundRole).value<QColor>(), yellow);
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QMimeData>
-#include <QTimer>
 #include <QUrl>
 
 namespace tarvello::gui_test {
@@ -35,21 +34,16 @@ TEST_F(PriceListWaysInTest, ControlOAsksForAListWithAFileDialog)
 {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    QString filter;
-    // The dialog runs its own event loop; the answer comes from inside it.
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, &answer, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != QStringLiteral("lista_dialogo"))
-            return;
-        filter = dialog->nameFilters().join(u'|');
-        dialog->selectFile(productos);
-        static_cast<QDialog*>(dialog)->accept();
-        answer.stop();
-    });
-    answer.start(10);
     QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
     ASSERT_NE(list_window(), nullptr);
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(wait_until([&] {
+        dialog = lista->findChild<QFileDialog*>(QStringLiteral("lista_dialogo"));
+        return dialog != nullptr && dialog->isVisible();
+    }));
+    const QString filter = dialog->nameFilters().join(u'|');
+    dialog->selectFile(productos);
+    static_cast<QDialog*>(dialog)->accept();
     EXPECT_TRUE(filter.startsWith(QStringLiteral("Listas CSV (*.csv"))) << filter.toStdString();
     ASSERT_TRUE(wait_until([this] { return idle(); }));
     EXPECT_TRUE(summary().startsWith(QStringLiteral("productos.csv: 4 filas con precio")));

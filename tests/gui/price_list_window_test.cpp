@@ -178,12 +178,31 @@ TEST_F(PriceListWindowTest, AsksWhichDecimalMarkWhenTheListReadsBothWays)
     EXPECT_EQ(cell(0, QStringLiteral("Subtotal")), QStringLiteral("1428,57"));  // 1000 at 30 %
 }
 
+// A list of products with a cost each and nothing else, long enough to take a while.
+void write_long_list(const QString& path, int rows)
+{
+    QByteArray list = "codigo;coste\n";
+    for (int i = 0; i < rows; ++i)
+        list += "P-" + QByteArray::number(i) + ';' + QByteArray::number(i % 1000 + 1) + ",5\n";
+    write_file(path, list);
+}
+
+TEST_F(PriceListWindowTest, TypingWhileAListIsReadPricesItOnceRead)
+{
+    write_long_list(QStringLiteral("larga.csv"), 200'000);
+    open_list_window(QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0"), productos);
+    lista->open_file(QDir::current().filePath(QStringLiteral("larga.csv")));
+    auto* descuento = in_list<QLineEdit>("lista_descuento");
+    descuento->setText(QStringLiteral("15"));
+    QTest::keyClick(descuento, Qt::Key_End);
+    ASSERT_TRUE(wait_until([this] { return idle() && summary().contains(QStringLiteral("con pérdida")); }));
+    EXPECT_EQ(table()->rowCount(), 200'000);
+    EXPECT_EQ(cell(199'999, QStringLiteral("Descuento %")), QStringLiteral("15,00"));
+}
+
 TEST_F(PriceListWindowTest, CancellingALongReadDropsItsRows)
 {
-    QByteArray big = "codigo;coste\n";
-    for (int i = 0; i < 400'000; ++i)
-        big += "P-" + QByteArray::number(i) + ';' + QByteArray::number(i % 1000 + 1) + ",5\n";
-    write_file(QStringLiteral("larga.csv"), big);
+    write_long_list(QStringLiteral("larga.csv"), 400'000);
     open_list_window(QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0"), productos);
 
     lista->open_file(QDir::current().filePath(QStringLiteral("larga.csv")));

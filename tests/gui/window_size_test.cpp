@@ -5,6 +5,7 @@
 
 #include "gui/keyboard_copy.h"
 #include "gui/look_fixture.h"
+#include "gui/price_list_window_fixture.h"
 #include "support/qt_printers.h"
 
 #include <QAccessible>
@@ -230,6 +231,27 @@ TEST_F(WindowSizeTest, MovedToASmallerScreenTheWindowFitsThatOne)
     EXPECT_EQ(window->width(), room(window.get()).width());
     EXPECT_EQ(window->minimumSize(), QSize(780, 500).boundedTo(room(window.get())));
     expect_on_screen(window.get());
+}
+
+// The price-list window with a list in it, twelve columns wide, stays on every screen and
+// keeps its controls inside it; the table scrolls instead.
+TEST_F(WindowSizeTest, PriceListWindowStaysOnTheScreen)
+{
+    PriceListWindow* list = open_price_list_window(
+        window.get(), {QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0")});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    list->open_file(fixture("productos.csv"));
+    auto* cancelar = list->findChild<QWidget*>(QStringLiteral("lista_cancelar"));
+    ASSERT_TRUE(wait_until([&] { return !cancelar->isEnabled(); }));
+    settle_layouts();
+    expect_on_screen(list);
+    EXPECT_EQ(list->minimumSize(), QSize(780, 500).boundedTo(room(list)));
+    for (const char* name : {"lista_abrir", "lista_guardar", "lista_cancelar", "lista_comision",
+                             "lista_iva", "lista_descuento", "lista_resumen", "lista_tabla",
+                             "lista_errores"}) {
+        SCOPED_TRACE(name);
+        expect_inside(list, list->findChild<QWidget*>(QLatin1StringView(name)));
+    }
 }
 
 } // namespace

@@ -1,0 +1,112 @@
+#include "gui/price_list_dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <charconv>
+
+namespace tarvello {
+
+namespace {
+
+const QString csv_filter = QStringLiteral("Listas CSV (*.csv *.CSV *.txt);;Todos los ficheros (*)");
+
+template <typename Dialog>
+Dialog* window_modal(Dialog* dialog, const char* name)
+{
+    dialog->setObjectName(QLatin1StringView(name));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    return dialog;
+}
+
+void ask_for_file(QFileDialog* dialog, const PathAnswer& answer)
+{
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, answer);
+    dialog->open();
+}
+
+// "2.5" for a reading with a decimal point, "2,5" with a decimal comma.
+QString shortest(double value, char decimal_mark)
+{
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    QString out = QString::fromLatin1(text, end - text);
+    return decimal_mark == ',' ? out.replace(QLatin1Char('.'), QLatin1Char(',')) : out;
+}
+
+QString decimals_question(const pricelist::AmbiguousDecimals& decimals)
+{
+    QString text = QStringLiteral("No se sabe qué separador decimal usa la lista:\n");
+    for (const pricelist::AmbiguousColumn& column : decimals.columns()) {
+        text += QStringLiteral("\ncolumna «%1»:").arg(QString::fromStdString(column.name));
+        for (const pricelist::TwoReadings& value : column.first)
+            text += QStringLiteral("\n  «%1»: con coma decimal %2, con punto decimal %3")
+                        .arg(QString::fromStdString(value.text), shortest(value.as_comma, ','),
+                             shortest(value.as_point, '.'));
+    }
+    return text + QStringLiteral("\n\n¿Cuál es el separador decimal?");
+}
+
+} // namespace
+
+void ask_list_to_open(QWidget* parent, const QString& directory, const PathAnswer& answer)
+{
+    auto* dialog = window_modal(
+        new QFileDialog(parent, QStringLiteral("Abrir lista de precios"), directory, csv_filter),
+        "lista_dialogo");
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    ask_for_file(dialog, answer);
+}
+
+void ask_where_to_save(QWidget* parent, const QString& suggested, const PathAnswer& answer)
+{
+    auto* dialog = window_modal(
+        new QFileDialog(parent, QStringLiteral("Guardar lista con precios"), suggested, csv_filter),
+        "lista_dialogo");
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    ask_for_file(dialog, answer);
+}
+
+void ask_decimal_mark(QWidget* parent, const pricelist::AmbiguousDecimals& decimals,
+                      const std::function<void(pricelist::DecimalChoice)>& answer)
+{
+    auto* box = window_modal(new QMessageBox(QMessageBox::Question,
+                                             QStringLiteral("Separador decimal"),
+                                             decimals_question(decimals), QMessageBox::Cancel,
+                                             parent),
+                             "lista_decimales");
+    QPushButton* comma = box->addButton(QStringLiteral("Coma decimal"), QMessageBox::AcceptRole);
+    comma->setObjectName(QStringLiteral("lista_coma"));
+    QPushButton* point = box->addButton(QStringLiteral("Punto decimal"), QMessageBox::AcceptRole);
+    point->setObjectName(QStringLiteral("lista_punto"));
+    QObject::connect(box, &QMessageBox::finished, box, [box, comma, point, answer] {
+        if (box->clickedButton() == comma)
+            answer(pricelist::DecimalChoice::comma);
+        else if (box->clickedButton() == point)
+            answer(pricelist::DecimalChoice::point);
+    });
+    box->open();
+}
+
+void ask_to_replace(QWidget* parent, const QString& name, bool opened_list,
+                    const std::function<void()>& yes)
+{
+    const QString question = opened_list
+        ? QStringLiteral("«%1» es la lista abierta. ¿Reemplazarla por la lista con precios?")
+        : QStringLiteral("«%1» ya existe. ¿Reemplazarlo?");
+    auto* box = window_modal(new QMessageBox(QMessageBox::Warning, QStringLiteral("Guardar como"),
+                                             question.arg(name),
+                                             QMessageBox::Yes | QMessageBox::No, parent),
+                             "lista_confirmar");
+    box->setDefaultButton(QMessageBox::No);
+    QObject::connect(box, &QMessageBox::finished, box, [yes](int result) {
+        if (result == QMessageBox::Yes)
+            yes();
+    });
+    box->open();
+}
+
+} // namespace tarvello
