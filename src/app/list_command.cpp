@@ -38,9 +38,9 @@ std::string whole_list_problem(const pricelist::PriceListError& error, const Lis
     std::string line = error.what();
     if (dynamic_cast<const pricelist::AmbiguousDecimals*>(&error) != nullptr)
         return line + " con --decimal coma o --decimal punto";
-    // check_defaults' "falta la comisión: ..." for a percentage neither an option nor
-    // data.json gave: say why data.json did not.
-    if (line.starts_with("falta ") && !defaults.settings_problem.empty())
+    // A percentage neither an option nor data.json gave: say why data.json did not.
+    if (dynamic_cast<const pricelist::MissingDefault*>(&error) != nullptr
+        && !defaults.settings_problem.empty())
         line += " (" + defaults.settings_problem + ")";
     return line;
 }

@@ -1,5 +1,7 @@
 #include "app/list_input.h"
 
+#include "pricelist/text_encoding.h"
+
 #include <QFile>
 #include <QString>
 
@@ -81,18 +83,6 @@ std::optional<std::string> spool_standard_input(std::ifstream& stream)
     return std::nullopt;
 }
 
-// A NUL byte in the first block: an image, an archive, a spreadsheet's own format, which
-// would otherwise be read as a list of strange columns.
-bool looks_binary(std::ifstream& stream)
-{
-    std::array<char, 4096> start;
-    stream.read(start.data(), start.size());
-    const bool binary = std::memchr(start.data(), '\0', static_cast<size_t>(stream.gcount())) != nullptr;
-    stream.clear();
-    stream.seekg(0);
-    return binary;
-}
-
 std::optional<std::string> open_list_input_stream(const std::string& path, ListInput& input)
 {
     if (path == "-") {
@@ -118,7 +108,7 @@ std::optional<std::string> open_list_input_stream(const std::string& path, ListI
 std::optional<std::string> open_list_input(const std::string& path, ListInput& input)
 {
     std::optional<std::string> problem = open_list_input_stream(path, input);
-    if (!problem && looks_binary(input.stream))
+    if (!problem && pricelist::looks_binary(input.stream))
         problem = "no es un fichero de texto (CSV)";
     if (problem)
         return input.display_name + ": " + *problem;

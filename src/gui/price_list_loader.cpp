@@ -2,6 +2,7 @@
 
 #include "gui/device_ostream.h"
 #include "pricelist/price_list_writer.h"
+#include "pricelist/text_encoding.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -32,19 +33,6 @@ QString open_problem(int error)
     default:
         return QStringLiteral("no se puede leer");
     }
-}
-
-// A NUL byte in the first block: an image, an archive, a spreadsheet's own format, which
-// would otherwise be read as a list of strange columns.
-bool looks_binary(std::ifstream& stream)
-{
-    std::array<char, 4096> start;
-    stream.read(start.data(), start.size());
-    const bool binary =
-        std::memchr(start.data(), '\0', static_cast<std::size_t>(stream.gcount())) != nullptr;
-    stream.clear();
-    stream.seekg(0);
-    return binary;
 }
 
 constexpr std::chrono::milliseconds batch_interval{50};
@@ -121,7 +109,7 @@ void PriceListLoader::read_list(Generation generation, const StopFlag& stop,
     std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
     if (!in.is_open() || QFileInfo(path).isDir())
         return fail(open_problem(QFileInfo(path).isDir() ? EISDIR : errno));
-    if (looks_binary(in))
+    if (pricelist::looks_binary(in))
         return fail(QStringLiteral("no es un fichero de texto (CSV)"));
     try {
         auto layout = std::make_shared<const pricelist::ListLayout>(

@@ -16,6 +16,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Thrown by check_defaults when the list has no column for a percentage and no default
+// was given for it, so that a caller can add where a default could have come from.
+class MissingDefault : public PriceListError {
+public:
+    using PriceListError::PriceListError;
+};
+
 // Text from the list as a message quotes it, between double quotes: control characters
 // written as \n, \r, \t or \xHH so that the message stays one line, and anything past 60
 // bytes cut at a character boundary and marked with "…".

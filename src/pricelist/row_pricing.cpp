@@ -95,7 +95,7 @@ void check_defaults(const ListLayout& layout, const DefaultPercentages& defaults
     const std::array<Percentage, 3> all = percentages(layout, defaults);
     for (const Percentage& p : all)
         if (!p.column && !p.fallback)
-            throw PriceListError(missing_reason(p));
+            throw MissingDefault(missing_reason(p));
     // A default that every row would use must pass its gate.
     const PriceInputs used{1, all[0].column ? 0 : round2(*all[0].fallback),
                            all[1].column ? 0 : round2(*all[1].fallback),

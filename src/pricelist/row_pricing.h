@@ -21,9 +21,9 @@ struct DefaultPercentages {
     std::optional<double> comision, iva, descuento;
 };
 
-// Throws PriceListError when a percentage column is missing and its default was not given
+// Throws MissingDefault when a percentage column is missing and its default was not given
 // ("falta la comisión: la lista no tiene su columna y no se dio una comisión por defecto"),
-// or when such a default, which every row then uses, fails the window's gates
+// or PriceListError when such a default, which every row then uses, fails the window's gates
 // ("la comisión por defecto (120) está fuera de 0 a 99"). A default for a column the list
 // has is checked only in the rows whose cell is empty.
 void check_defaults(const ListLayout& layout, const DefaultPercentages& defaults);

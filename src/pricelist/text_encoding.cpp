@@ -110,4 +110,15 @@ void append_windows1252(std::string& out, std::string_view bytes)
     }
 }
 
+bool looks_binary(std::istream& stream)
+{
+    std::array<char, 4096> start;
+    stream.read(start.data(), start.size());
+    const bool binary =
+        std::memchr(start.data(), '\0', static_cast<std::size_t>(stream.gcount())) != nullptr;
+    stream.clear();
+    stream.seekg(0);
+    return binary;
+}
+
 } // namespace tarvello::pricelist
