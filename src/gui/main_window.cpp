@@ -30,13 +30,6 @@ namespace tarvello {
 
 namespace {
 
-template <typename Widget>
-Widget* named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QLatin1StringView(name));
-    return widget;
-}
-
 // The constructor puts the results in the Tab chain after the fields and the button.
 ResultLabel* make_result_label(QWidget* parent, const char* name, const QFont& font)
 {

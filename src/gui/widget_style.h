@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QMargins>
+#include <QString>
 #include <Qt>
 
 #include <initializer_list>
@@ -59,5 +60,14 @@ void name_by_caption(QLabel* caption, QWidget* field);
 
 // Tab walks the widgets in this order.
 void set_tab_order(std::initializer_list<QWidget*> chain);
+
+// Gives a widget its objectName, by which tests, styling and screen readers find it, and
+// hands it back: named(new QLabel(this), "subtotal").
+template <typename Widget>
+Widget* named(Widget* widget, const char* name)
+{
+    widget->setObjectName(QLatin1StringView(name));
+    return widget;
+}
 
 } // namespace tarvello
