@@ -101,8 +101,8 @@ private:
     QString requested_path_;  // the list being opened
     QString opened_path_;     // the list shown
     bool rows_arriving_ = false;
-    int wide_enough_ = 0;
-    bool defaults_problem_shown_ = false;  // the message line says a default is missing  // width that shows every column of the first rows
+    int wide_enough_ = 0;                  // width that shows every column of the first rows
+    bool defaults_problem_shown_ = false;  // the message line says a default is missing
 };
 
 // Opens a new price-list window over main_window, shows it and returns it.
