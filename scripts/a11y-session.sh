@@ -13,6 +13,8 @@ run_in_a11y_session()
     # Qt talks to the accessibility bus only when something asks it to, as a running
     # screen reader would; here nothing else does.
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    # The AT-SPI clients share tests/a11y/atspi_client.py; no bytecode lands in the sources.
+    export PYTHONDONTWRITEBYTECODE=1
 }
 
 # Starts the accessibility bus on the session bus, waiting until it answers; the

@@ -7,55 +7,13 @@ read here are the ones Orca would read. Exits non-zero with one line per failed 
 """
 
 import os
-import subprocess
 import sys
-import time
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+from atspi_client import (Atspi, GLib, check, descendants, focus_x_window, pump, report,
+                          top_level, wait_for, xdotool)
 
 PAUSE = 0.5  # how long typing must pause before the program speaks its results
 SETTLE = PAUSE + 0.7  # by then a reader has had every event a key leads to
-
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-    return condition
-
-
-def pump(seconds):
-    """Lets the bus deliver events for that long."""
-    deadline = time.monotonic() + seconds
-    context = GLib.MainContext.default()
-    while time.monotonic() < deadline:
-        if not context.iteration(False):
-            time.sleep(0.01)
-
-
-def wait_for(predicate, seconds=20):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        found = predicate()
-        if found:
-            return found
-        pump(0.1)
-    return None
-
-
-def children(node):
-    return [node.get_child_at_index(i) for i in range(node.get_child_count())]
-
-
-def descendants(node):
-    for child in children(node):
-        yield child
-        yield from descendants(child)
-
 
 def has_state(node, state):
     return node.get_state_set().contains(state)
@@ -80,18 +38,6 @@ def role_of(node):
 
 def describe(node):
     return f"{node.get_role_name()} {node.get_name()!r}" if node else "nothing"
-
-
-def top_level(title):
-    def find():
-        desktop = Atspi.get_desktop(0)
-        for application in children(desktop):
-            for window in children(application):
-                if window.get_name() == title:
-                    return window
-        return None
-
-    return wait_for(find)
 
 
 def focused(window):
@@ -137,16 +83,6 @@ class Events:
             if source == node:
                 return kind, detail
         return None
-
-
-def xdotool(*args):
-    subprocess.run(["xdotool", *args], check=True)
-
-
-def focus_x_window(title):
-    window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
-                             f"^{title}$"], check=True, capture_output=True, text=True)
-    xdotool("windowfocus", "--sync", window.stdout.split()[0])
 
 
 def tab_walk(window, events, expected, where):
@@ -274,9 +210,7 @@ def main():
     if check_main_window(events):
         check_inflation_window(events)
         check_price_list_window(events)
-    for failure in failures:
-        print(f"a11y: {failure}", file=sys.stderr)
-    return 1 if failures else 0
+    return report("a11y")
 
 
 if __name__ == "__main__":

@@ -11,58 +11,17 @@ check.
 
 import subprocess
 import sys
-import time
+from pathlib import Path
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "a11y"))
+from atspi_client import (Atspi, check, descendants, focus_x_window, report,  # noqa: E402
+                          top_level, wait_for, xdotool)
 
 TYPED = ["100", "30", "21", "0"]
 PRICE_TYPED = "Precio: 172.86"
 PASTED = "7"
 COST_PASTED = "1007"
 PRICE_PASTED = "Precio: 1,740.67"  # what typing 1007 shows
-
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-    return condition
-
-
-def wait_for(predicate, seconds=20):
-    deadline = time.monotonic() + seconds
-    context = GLib.MainContext.default()
-    while time.monotonic() < deadline:
-        found = predicate()
-        if found:
-            return found
-        while context.iteration(False):
-            pass
-        time.sleep(0.1)
-    return None
-
-
-def children(node):
-    return [node.get_child_at_index(i) for i in range(node.get_child_count())]
-
-
-def descendants(node):
-    for child in children(node):
-        yield child
-        yield from descendants(child)
-
-
-def main_window():
-    for application in children(Atspi.get_desktop(0)):
-        for window in children(application):
-            if window.get_name() == "QOR - Tarvello":
-                return window
-    return None
-
 
 def text_of(node):
     return Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node))
@@ -76,23 +35,17 @@ def price(window):
     return ""
 
 
-def xdotool(*args):
-    subprocess.run(["xdotool", *args], check=True)
-
-
 def main():
-    window = wait_for(main_window)
+    window = top_level("QOR - Tarvello")
     if not check(window, "no main window on the accessibility bus"):
-        return report()
+        return report("middle-click")
     cost = next((node for node in descendants(window)
                  if node.get_role() == Atspi.Role.TEXT and node.get_name() == "Costo Unitario"),
                 None)
     if not check(cost, "no cost field on the accessibility bus"):
-        return report()
+        return report("middle-click")
 
-    title = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
-                            "^QOR - Tarvello$"], check=True, capture_output=True, text=True)
-    xdotool("windowfocus", "--sync", title.stdout.split()[0])
+    focus_x_window("QOR - Tarvello")
     xdotool("type", "--delay", "20", "--", TYPED[0])
     for text in TYPED[1:]:
         xdotool("key", "Tab")
@@ -127,13 +80,7 @@ def main():
     check(after == PRICE_PASTED,
           f"the price should follow the paste as typing {COST_PASTED} would "
           f"({PRICE_PASTED!r}), shows {after!r}")
-    return report()
-
-
-def report():
-    for failure in failures:
-        print(f"middle-click: {failure}", file=sys.stderr)
-    return 1 if failures else 0
+    return report("middle-click")
 
 
 if __name__ == "__main__":
