@@ -29,6 +29,16 @@ start_accessibility_bus()
         org.a11y.Bus.GetAddress >/dev/null 2>&1
 }
 
+# The accessibility bus, then the program ($program) in the scratch directory ($work), its
+# output in $out/bus.log, $out/program.stdout and $out/program.stderr; its process id goes
+# in $pid.
+start_program_on_accessibility_bus()
+{
+    start_accessibility_bus "$out/bus.log"
+    (cd "$work" && exec "$program") >"$out/program.stdout" 2>"$out/program.stderr" &
+    pid=$!
+}
+
 # Exit trap of the scripts that source this file: stops the program ($pid) and the
 # accessibility bus ($bus_pid), and removes the scratch directory ($work).
 stop_a11y_session()

@@ -68,9 +68,7 @@ wait_to_hear()
         fail "Orca never said \"$1\"; its last words: $(spoken | tail -n 5 | paste -sd'|')"
 }
 
-start_accessibility_bus "$out/bus.log"
-(cd "$work" && exec "$program") >"$out/program.stdout" 2>"$out/program.stderr" &
-pid=$!
+start_program_on_accessibility_bus
 window=$(find_window 'QOR - Tarvello') || fail "no main window appeared"
 focus_window "$window"
 

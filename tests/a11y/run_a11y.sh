@@ -13,9 +13,7 @@ here=$(dirname "$(realpath "$0")")
 bus_pid=
 trap stop_a11y_session EXIT
 
-start_accessibility_bus "$out/bus.log"
-(cd "$work" && exec "$program") >"$out/program.stdout" 2>"$out/program.stderr" &
-pid=$!
+start_program_on_accessibility_bus
 find_window 'QOR - Tarvello' >/dev/null || { echo "a11y: no main window appeared" >&2; exit 1; }
 TARVELLO_LIST_FIXTURE="$here/../gui/lista/productos.csv" "$here/check_readers.py"
 kill -0 "$pid" || { echo "a11y: the program stopped: $(cat "$out/program.stderr")" >&2; exit 1; }

@@ -13,9 +13,7 @@ here=$(dirname "$(realpath "$0")")
 bus_pid=
 trap stop_a11y_session EXIT
 
-start_accessibility_bus "$out/bus.log"
-(cd "$work" && exec "$program") >"$out/program.stdout" 2>"$out/program.stderr" &
-pid=$!
+start_program_on_accessibility_bus
 window=$(find_window 'QOR - Tarvello') || { echo "middle-click: no main window" >&2; exit 1; }
 "$here/middle_click_paste.py" | tee "$out/prices.txt"
 wait_until 10 capture_settled "$window" "$out/after-paste.png"
