@@ -8,8 +8,14 @@
 // screen changes.
 //
 // Results are spoken once typing pauses, and only the latest: a reader that spoke every
-// key's result would still be talking about the first digits after the last one. Moving
-// the focus drops what is still waiting, because the reader speaks the new focus instead.
+// key's result would still be talking about the first digits after the last one. The focus
+// leaving one of the window's widgets drops what is still waiting, because the reader
+// speaks the new focus instead.
+//
+// Only an active window speaks: a reader would say its text over another window, or cut it
+// off when the window comes back. What comes while the window is not active (a list read
+// while its file dialog closes, or while the user is in another program) is spoken once
+// the window is active again, after the reader has said where the focus is.
 
 #include <QString>
 #include <QTimer>
@@ -29,8 +35,9 @@ public:
 
     explicit ResultAnnouncer(QWidget* window, std::chrono::milliseconds pause = typing_pause);
 
-    // Speaks text once no other call comes within the pause. Text the reader has already
-    // been given, or that a move of the focus dropped, is not spoken again.
+    // Speaks text once no other call comes within the pause and the window is active. Text
+    // the reader has already been given, or that a move of the focus dropped, is not spoken
+    // again.
     // announce("Precio: 70.72, Pérdida: -16.00") then a pause: a reader says "Precio:
     // 70.72, Pérdida: -16.00".
     void announce(const QString& text);
@@ -43,12 +50,16 @@ public:
     // read the same as the last ones spoken.
     void withdraw();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void speak();
-    void drop_waiting();
+    void drop_waiting(const QWidget* old_focus);
 
     QTimer timer;
     QString waiting;
+    bool held = false;   // the pause is over; waiting for the window to be active
     QString last_given;  // spoken, or dropped by a move of the focus
 };
 

@@ -192,13 +192,15 @@ def check_price_list_window(events):
         return
     check(window.get_role() == Atspi.Role.FRAME,
           f"the price-list window should read as a window, not {window.get_role_name()}")
+    # The summary waits for the window to have the focus back from the dialog, which a
+    # window manager gives it.
+    focus_x_window("Lista de precios")
     wait_for(lambda: events.notifications(), 10)
     pump(SETTLE)
     heard = events.notifications()
     check(len(heard) == 1 and heard[0].startswith("productos.csv: ")
           and "con pérdida" in heard[0],
           f"the summary should be spoken once the list is read, spoke {heard}")
-    focus_x_window("Lista de precios")
     tab_walk(window, events, [("push button", "Guardar como…"), ("text", "Comisión %"),
                               ("text", "IVA (impuesto) %"), ("text", "Descuento %"),
                               ("table", "Productos con precio"), ("list", "Filas sin precio"),

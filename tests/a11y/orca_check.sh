@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs the screen reader Orca against the built program, as a blind user would meet it:
-# types a loss-making price and an inflation, walks the results with Tab, and checks what
-# Orca would have said. Orca has no speech server here; the lines it would have spoken are
-# kept in OUTPUT_DIR/speech.log.
-# Usage: orca_check.sh PROGRAM OUTPUT_DIR
+# types a loss-making price and an inflation, walks the results with Tab, opens a product
+# list, and checks what Orca would have said. Orca has no speech server here; the lines it
+# would have spoken are kept in OUTPUT_DIR/speech.log.
+# Usage: [ORCA_DEBUG=1] orca_check.sh PROGRAM OUTPUT_DIR
+# ORCA_DEBUG=1 keeps Orca's own log of the events it got in OUTPUT_DIR/orca.debug.
 set -euo pipefail
 # shellcheck source=SCRIPTDIR/../../scripts/a11y-session.sh
 source "$(dirname "$0")/../../scripts/a11y-session.sh"
@@ -75,7 +76,8 @@ focus_window "$window"
 # Orca with no speech server and no braille: what it would say goes to the speech log. At
 # start it reads the focused window, which also says it is ready.
 prepare_orca_settings
-orca --user-prefs "$work/orca" --disable speech --disable braille >"$out/orca.out" 2>&1 &
+orca --user-prefs "$work/orca" --disable speech --disable braille ${ORCA_DEBUG:+--debug-file "$out/orca.debug"} \
+    >"$out/orca.out" 2>&1 &
 orca_pid=$!
 wait_to_hear "Costo Unitario text."
 
@@ -115,8 +117,26 @@ for stop in "Inflación: %10.00 label." "Diferencia: +10.00 label."; do
     wait_to_hear "$stop"
 done
 
+# Back to the main window, and a product list opened with its shortcut. Once the dialog has
+# closed and the list window has the focus (a window manager's job, done by hand here), Orca
+# says where the focus is, then the list's summary.
+focus_window "$window"
+wait_to_hear "QOR - Tarvello frame."
+# The dialog opens in the working directory; the name is typed at a person's pace, since
+# an Orca far behind the dialog's events drops the notifications queued meanwhile.
+cp "$(dirname "$0")/../gui/lista/productos.csv" "$work"
+xdotool key ctrl+o
+focus_window "$(find_window 'Abrir lista de precios')"
+wait_to_hear "Abrir lista de precios dialog Files of type:"
+xdotool type --delay 150 productos.csv
+xdotool key Return
+focus_window "$(find_window 'Lista de precios')"
+wait_to_hear "Lista de precios frame."
+wait_to_hear "Abrir lista… push button."
+wait_to_hear "notification productos.csv: 4 filas con precio, 1 fila sin precio, 3 filas con pérdida."
+
 # Every result was spoken once, after the last key of the field, not once per key.
-[ "$(spoken | grep -c "^notification")" -eq 2 ] ||
+[ "$(spoken | grep -c "^notification")" -eq 3 ] ||
     fail "Orca spoke other notifications: $(spoken | grep "^notification" | paste -sd'|')"
 kill -0 "$pid" || fail "the program stopped: $(cat "$out/program.stderr")"
 echo "orca-check: passed; what Orca said is in $speech_log"

@@ -152,5 +152,28 @@ TEST_F(ResultAnnouncerTest, SpeaksTheLatestTextOnceTypingPauses)
     }
 }
 
+TEST_F(ResultAnnouncerTest, WaitsForItsWindowToBeActive)
+{
+    // Another window has the focus, as a file dialog does until it has closed.
+    QWidget elsewhere;
+    auto* elsewhere_field = new QLineEdit(&elsewhere);
+    (new QVBoxLayout(&elsewhere))->addWidget(elsewhere_field);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    ASSERT_EQ(QApplication::focusWidget(), elsewhere_field);
+
+    announcer->announce(QStringLiteral("productos.csv: 4 filas con precio"));
+    let_typing_pause();
+    EXPECT_EQ(listener.heard, QStringList{}) << "spoken over another window";
+
+    // The focus comes back into the window: the reader says it, then what waited.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    let_typing_pause();
+    EXPECT_EQ(listener.heard, QStringList{QStringLiteral("productos.csv: 4 filas con precio")});
+}
+
 } // namespace
 } // namespace tarvello
