@@ -1,5 +1,6 @@
 #include "gui/price_list_dialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -18,6 +19,13 @@ Dialog* window_modal(Dialog* dialog, const char* name)
     dialog->setObjectName(QLatin1StringView(name));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
+    // A dialog can end with a popup of its own still open: with a screen reader, Return can
+    // reach the file name past the list of its completions. While a popup is open Qt ignores
+    // the window manager activating the window behind the dialog, and keys would go nowhere.
+    QObject::connect(dialog, &QDialog::finished, dialog, [] {
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->hide();
+    });
     return dialog;
 }
 

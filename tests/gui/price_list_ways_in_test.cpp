@@ -7,8 +7,10 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace tarvello::gui_test {
 namespace {
@@ -49,6 +51,36 @@ TEST_F(PriceListWaysInTest, ControlOAsksForAListWithAFileDialog)
     EXPECT_TRUE(summary().startsWith(QStringLiteral("productos.csv: 4 filas con precio")));
     EXPECT_EQ(window->accessibleDescription(), QStringLiteral("Control+O abre una lista de precios"));
     EXPECT_EQ(find<QWidget>("header")->findChildren<QWidget*>().size(), 3);
+}
+
+// With a screen reader, Return can reach the file name field itself while the list of its
+// completions is still up; the dialog then ends with that list open. The list window must
+// still take the keyboard once the window manager activates it.
+TEST_F(PriceListWaysInTest, TheListWindowHasTheKeyboardAfterTheDialogEndsAmidCompletions)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_NE(list_window(), nullptr);
+    QLineEdit* file_name = nullptr;
+    ASSERT_TRUE(wait_until([&] {
+        auto* dialog = lista->findChild<QFileDialog*>(QStringLiteral("lista_dialogo"));
+        file_name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        return file_name != nullptr && file_name->hasFocus();
+    }));
+    QTest::keyClicks(file_name, productos);
+    ASSERT_TRUE(wait_until([] { return QApplication::activePopupWidget() != nullptr; }))
+        << "no completions appeared";
+
+    QTest::keyClick(file_name, Qt::Key_Return);  // to the field itself, past the completions
+    // The window manager activates the window behind as soon as the dialog has gone, before
+    // the dialog is deleted.
+    QWindowSystemInterface::flushWindowSystemEvents();
+    QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
+        lista->windowHandle(), Qt::ActiveWindowFocusReason);
+    ASSERT_TRUE(wait_until([this] { return idle() && table()->rowCount() == 5; }));
+    EXPECT_TRUE(wait_until([this] { return lista->isAncestorOf(QApplication::focusWidget()); }))
+        << "the keyboard goes to " << QApplication::focusWidget();
 }
 
 TEST_F(PriceListWaysInTest, ADroppedFileOpensInTheListWindow)
