@@ -16,7 +16,7 @@ packages=(
     xvfb xauth xdotool imagemagick  # the end-to-end test and screenshots on a real X server
     xclip                           # the PRIMARY selection a middle click pastes, in that test
     dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0  # the screen-reader test
-    orca                            # the screen reader itself, for the check with Orca
+    orca openbox x11-utils          # the screen reader itself, on a desktop with a window manager
     libreoffice-calc-nogui          # a real spreadsheet, for the price-list check with Calc
 )
 # `install-deps.sh fuzz`: what `make fuzz` needs besides, clang and libFuzzer's runtime.

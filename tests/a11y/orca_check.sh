@@ -13,6 +13,7 @@ run_in_a11y_session "$0" "$@"
 set_up_run "$@"
 bus_pid=
 orca_pid=
+wm_pid=
 
 fail()
 {
@@ -28,8 +29,20 @@ stop_all()
         wait "$orca_pid" 2>/dev/null || true
     fi
     stop_a11y_session
+    if [ -n "$wm_pid" ]; then
+        kill "$wm_pid" 2>/dev/null || true
+        wait "$wm_pid" 2>/dev/null || true
+    fi
 }
 trap stop_all EXIT
+
+# A window manager, as on a desktop: it gives the focus to the window behind a dialog as the
+# dialog closes. Without one nothing has the focus in between, and Orca 43, left with no
+# focus while a key is on its way, can stop answering.
+openbox --sm-disable >"$out/openbox.log" 2>&1 &
+wm_pid=$!
+wait_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    fail "the window manager did not start: $(cat "$out/openbox.log")"
 
 speech_log=$out/speech.log
 
@@ -43,6 +56,10 @@ import logging
 _to_file = logging.FileHandler("$speech_log", encoding="utf-8")
 _to_file.setFormatter(logging.Formatter("%(asctime)s %(message)s"))
 logging.getLogger("speech").addHandler(_to_file)
+# Orca's event log, if asked for, is written line by line: Orca is killed at the end.
+import orca.debug
+if orca.debug.debugFile:
+    orca.debug.debugFile.reconfigure(line_buffering=True)
 PYTHON
 }
 
@@ -118,8 +135,8 @@ for stop in "Inflación: %10.00 label." "Diferencia: +10.00 label."; do
 done
 
 # Back to the main window, and a product list opened with its shortcut. Once the dialog has
-# closed and the list window has the focus (a window manager's job, done by hand here), Orca
-# says where the focus is, then the list's summary.
+# closed, the window manager gives the list window the focus; Orca says where the focus is,
+# then the list's summary.
 focus_window "$window"
 wait_to_hear "QOR - Tarvello frame."
 # The dialog opens in the working directory; the name is typed at a person's pace, since
@@ -130,10 +147,11 @@ focus_window "$(find_window 'Abrir lista de precios')"
 wait_to_hear "Abrir lista de precios dialog Files of type:"
 xdotool type --delay 150 productos.csv
 xdotool key Return
-focus_window "$(find_window 'Lista de precios')"
 wait_to_hear "Lista de precios frame."
 wait_to_hear "Abrir lista… push button."
 wait_to_hear "notification productos.csv: 4 filas con precio, 1 fila sin precio, 3 filas con pérdida."
+xdotool key Tab  # the keyboard is the list window's
+wait_to_hear "Guardar como… push button."
 
 # Every result was spoken once, after the last key of the field, not once per key.
 [ "$(spoken | grep -c "^notification")" -eq 3 ] ||
