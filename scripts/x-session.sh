@@ -7,7 +7,11 @@
 run_in_xvfb()
 {
     if [ -z "${TARVELLO_IN_XVFB:-}" ]; then
-        TARVELLO_IN_XVFB=1 exec xvfb-run -a -s '-screen 0 1280x1024x24' "$@"
+        # xvfb-run stops its server without waiting for it: the display number just freed
+        # can still have a server on its way out, which removes the socket of the next
+        # one. The search for a free number starts at a random one instead.
+        TARVELLO_IN_XVFB=1 exec xvfb-run -n "$((100 + RANDOM % 800))" -a \
+            -s '-screen 0 1280x1024x24' "$@"
     fi
     # The program draws on this X server, whatever platform the caller's environment names.
     export QT_QPA_PLATFORM=xcb
