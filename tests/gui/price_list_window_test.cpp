@@ -9,6 +9,7 @@
 
 #include <QFont>
 #include <QItemSelectionModel>
+#include <QProgressBar>
 
 namespace tarvello::gui_test {
 namespace {
@@ -215,6 +216,40 @@ TEST_F(PriceListWindowTest, CancellingALongReadDropsItsRows)
     EXPECT_EQ(table()->rowCount(), 0);
     EXPECT_EQ(summary(), QStringLiteral("Ninguna lista abierta."));
     EXPECT_FALSE(in_list<QPushButton>("lista_guardar")->isEnabled());
+}
+
+TEST_F(PriceListWindowTest, CancellingARepriceOrASaveKeepsWhatWasThere)
+{
+    // Long enough that a job reports progress (every 262,144 rows) well before it ends.
+    write_long_list(QStringLiteral("larga.csv"), 400'000);
+    open_list_window(QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0"),
+                     QDir::current().filePath(QStringLiteral("larga.csv")));
+    const QString price = cell(399'999, QStringLiteral("Precio final"));
+    auto* progreso = in_list<QProgressBar>("lista_progreso");
+    const auto cancel_under_way = [&] {
+        ASSERT_TRUE(wait_until([&] { return progreso->value() > 0; }));
+        in_list<QPushButton>("lista_cancelar")->click();
+    };
+
+    auto* comision = in_list<QLineEdit>("lista_comision");
+    comision->setText(QStringLiteral("50"));
+    QTest::keyClick(comision, Qt::Key_End);  // the release starts pricing the list again
+    cancel_under_way();
+    EXPECT_EQ(message(),
+              QStringLiteral("Cálculo cancelado: la lista sigue con los porcentajes anteriores."));
+    EXPECT_TRUE(in_list<QPushButton>("lista_guardar")->isEnabled());
+    QTest::qWait(500);  // about what the rest of the pricing takes: its prices never come
+    EXPECT_EQ(cell(399'999, QStringLiteral("Precio final")), price);
+
+    lista->save_to(QDir::current().filePath(QStringLiteral("guardada.csv")));
+    cancel_under_way();
+    EXPECT_EQ(message(), QStringLiteral("Guardado cancelado: no se escribió nada."));
+
+    // One job runs at a time: once another save is done, the cancelled jobs have ended.
+    lista->save_to(QDir::current().filePath(QStringLiteral("otra.csv")));
+    ASSERT_TRUE(wait_until([this] { return message() == QStringLiteral("Guardada en otra.csv"); }));
+    EXPECT_EQ(cell(399'999, QStringLiteral("Precio final")), price);
+    EXPECT_EQ(QDir::current().entryList({QStringLiteral("guardada*")}, QDir::Files), QStringList{});
 }
 
 } // namespace
