@@ -164,6 +164,22 @@ TEST_F(PriceListWindowTest, AFileItCannotPriceGetsOneMessageAndNothingElseChange
     }
 }
 
+TEST_F(PriceListWindowTest, AFileTheUserMayNotReadGetsOneMessage)
+{
+    open_list_window(QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0"), productos);
+    const QString shown = summary();
+    const QString closed = QDir::current().filePath(QStringLiteral("cerrada.csv"));
+    write_file(closed, file_bytes(productos));
+    ASSERT_TRUE(QFile::setPermissions(closed, {}));
+    if (QFile probe(closed); probe.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "this process reads every file; the test runs again without that power";
+
+    open_and_wait(closed);
+    EXPECT_EQ(message(), QStringLiteral("cerrada.csv: no hay permiso para leerlo"));
+    EXPECT_EQ(summary(), shown);
+    EXPECT_EQ(table()->rowCount(), 5);
+}
+
 TEST_F(PriceListWindowTest, AsksWhichDecimalMarkWhenTheListReadsBothWays)
 {
     write_file(QStringLiteral("miles.csv"), "producto;coste\r\nMesa;1.000\r\nSilla;2.500\r\n");
