@@ -112,8 +112,10 @@ void PriceListLoader::read_list(Generation generation, const StopFlag& stop,
     if (pricelist::looks_binary(in))
         return fail(QStringLiteral("no es un fichero de texto (CSV)"));
     try {
+        pricelist::ReadOptions stoppable = read;
+        stoppable.stop_requested = [&stop] { return stop.stopped(); };
         auto layout = std::make_shared<const pricelist::ListLayout>(
-            pricelist::analyse_price_list(in, read));
+            pricelist::analyse_price_list(in, stoppable));
         pricelist::check_defaults(*layout, defaults);
         if (stop.stopped())
             return;
@@ -150,6 +152,8 @@ void PriceListLoader::read_list(Generation generation, const StopFlag& stop,
         if (block->size() > 0 || !batch->blocks.empty())
             hand_over(true);
         post(generation, [this] { Q_EMIT list_read(); });
+    } catch (const pricelist::AnalysisStopped&) {
+        return;  // cancelled, or the window is closing: nothing to say
     } catch (const pricelist::AmbiguousDecimals& error) {
         auto decimals = std::make_shared<const pricelist::AmbiguousDecimals>(error);
         post(generation, [this, decimals] { Q_EMIT ambiguous(decimals); });

@@ -63,6 +63,10 @@ std::vector<ColumnEvidence> number_columns(const ColumnRoles& roles)
     return columns;
 }
 
+// How many records the analysis reads between two questions to stop_requested: a few
+// milliseconds of work, and the question's cost lost in it.
+constexpr std::uint64_t stop_check_interval = 4096;
+
 // Reads the whole list once: header, roles and evidence. Throws EncodingMismatch when the
 // dialect's UTF-8 turns out wrong.
 void first_pass(std::istream& in, const ReadOptions& options, ListLayout& layout)
@@ -79,10 +83,14 @@ void first_pass(std::istream& in, const ReadOptions& options, ListLayout& layout
     layout.roles = find_column_roles(layout.headers, options.cost_column);
 
     std::vector<ColumnEvidence> columns = number_columns(layout.roles);
-    while (reader.next(record))
+    for (std::uint64_t records = 1; reader.next(record); ++records) {
+        const bool ask = records % stop_check_interval == 0 && options.stop_requested;
+        if (ask && options.stop_requested())
+            throw AnalysisStopped();
         for (ColumnEvidence& column : columns)
             if (column.index < record.size())
                 column.add(record.field(column.index));
+    }
 
     layout.decimals.assign(layout.headers.size(), DecimalSeparator::none);
     std::vector<AmbiguousColumn> ambiguous;

@@ -10,6 +10,7 @@
 #include "pricelist/csv_reader.h"
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <optional>
 #include <string>
@@ -28,7 +29,14 @@ struct ReadOptions {
     char delimiter = 0;          // ';', ',', '\t' or '|' to force it; 0 to detect it
     DecimalChoice decimal = DecimalChoice::automatic;
     std::string cost_column;     // the cost column's header; empty to find it by name
+    // Asked every few thousand records while the list is analysed; once it answers true the
+    // analysis ends with AnalysisStopped. Empty: the analysis always runs to the end.
+    std::function<bool()> stop_requested;
 };
+
+// Thrown by analyse_price_list when ReadOptions::stop_requested asked it to stop: no
+// failure of the list, so no PriceListError.
+struct AnalysisStopped {};
 
 // What the first pass found; everything the later reading, pricing and writing need.
 struct ListLayout {
@@ -44,9 +52,9 @@ struct ListLayout {
 };
 
 // Reads the list once from the stream's current position (which must be seekable) and puts
-// the stream back there, also when it throws. Throws PriceListError ("la lista está vacía", no delimiter that fits
-// or one not allowed, no cost column, a record over 16 MiB, a stream that cannot seek) or
-// AmbiguousDecimals (see price_list_error.h).
+// the stream back there, also when it throws. Throws PriceListError ("la lista está vacía",
+// no delimiter that fits or one not allowed, no cost column, a record over 16 MiB, a stream
+// that cannot seek), AmbiguousDecimals (see price_list_error.h) or AnalysisStopped.
 ListLayout analyse_price_list(std::istream& in, const ReadOptions& options);
 
 // The list's data records (header skipped) for the second pass; seeks `in` to the layout's

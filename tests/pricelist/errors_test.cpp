@@ -191,6 +191,23 @@ TEST(AmbiguousDecimals, TheSameStreamIsAnalysedAgainWithTheAnswer)
     EXPECT_EQ(price_record(record, layout, {30, 21, 0}).inputs.costo, 1.0);
 }
 
+TEST(Analysis, StopsWhenAskedAndLeavesTheStreamWhereItWas)
+{
+    std::string list = "coste\n";
+    for (int i = 0; i < 20'000; ++i)
+        list += "1,5\n";
+    std::istringstream in(list);
+    int asked = 0;
+    ReadOptions options;
+    options.stop_requested = [&asked] { return ++asked == 2; };
+    EXPECT_THROW(analyse_price_list(in, options), AnalysisStopped);
+    EXPECT_EQ(asked, 2);  // it stopped at the first "yes", well before the end
+    EXPECT_EQ(in.tellg(), std::istream::pos_type(0));
+
+    options.stop_requested = [] { return false; };
+    EXPECT_EQ(analyse_price_list(in, options).decimal_mark, ',');
+}
+
 TEST(AmbiguousDecimals, OneUnambiguousCellDecidesTheColumn)
 {
     const ListRun run = run_list("coste\n1.000\n2.500\n3,5\n", with_defaults());
