@@ -30,19 +30,27 @@ protected:
         lista = window->findChild<PriceListWindow*>(QStringLiteral("lista_precios"));
         return lista;
     }
+
+    // Ctrl+O in the active main window; the file dialog it shows, or null.
+    QFileDialog* press_control_o()
+    {
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+        QFileDialog* dialog = nullptr;
+        wait_until([&] {
+            dialog = list_window() ? lista->findChild<QFileDialog*>(QStringLiteral("lista_dialogo"))
+                                   : nullptr;
+            return dialog != nullptr && dialog->isVisible();
+        });
+        return dialog;
+    }
 };
 
 TEST_F(PriceListWaysInTest, ControlOAsksForAListWithAFileDialog)
 {
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
-    ASSERT_NE(list_window(), nullptr);
-    QFileDialog* dialog = nullptr;
-    ASSERT_TRUE(wait_until([&] {
-        dialog = lista->findChild<QFileDialog*>(QStringLiteral("lista_dialogo"));
-        return dialog != nullptr && dialog->isVisible();
-    }));
+    QFileDialog* dialog = press_control_o();
+    ASSERT_NE(dialog, nullptr) << "Ctrl+O showed no file dialog";
     const QString filter = dialog->nameFilters().join(u'|');
     dialog->selectFile(productos);
     static_cast<QDialog*>(dialog)->accept();
@@ -58,16 +66,11 @@ TEST_F(PriceListWaysInTest, ControlOAsksForAListWithAFileDialog)
 // still take the keyboard once the window manager activates it.
 TEST_F(PriceListWaysInTest, TheListWindowHasTheKeyboardAfterTheDialogEndsAmidCompletions)
 {
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
-    ASSERT_NE(list_window(), nullptr);
-    QLineEdit* file_name = nullptr;
-    ASSERT_TRUE(wait_until([&] {
-        auto* dialog = lista->findChild<QFileDialog*>(QStringLiteral("lista_dialogo"));
-        file_name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
-        return file_name != nullptr && file_name->hasFocus();
-    }));
+    QFileDialog* dialog = press_control_o();
+    ASSERT_NE(dialog, nullptr) << "Ctrl+O showed no file dialog";
+    auto* file_name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(file_name, nullptr);
+    ASSERT_TRUE(wait_until([&] { return file_name->hasFocus(); }));
     QTest::keyClicks(file_name, productos);
     ASSERT_TRUE(wait_until([] { return QApplication::activePopupWidget() != nullptr; }))
         << "no completions appeared";
