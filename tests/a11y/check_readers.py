@@ -118,12 +118,21 @@ FIELDS = [("text", "Costo Unitario"), ("text", "Comisión %"),
 BUTTON = ("push button", "Inflación")
 
 
-def check_main_window(events):
-    window = top_level("QOR - Tarvello")
-    if not check(window, "no main window on the accessibility bus"):
+def reader_window(title, name, missing):
+    """The top-level window with this title as readers find it, checked to read as a window
+    (a frame); None, with the failure `missing`, if it never appears."""
+    window = top_level(title)
+    if not check(window, missing):
         return None
     check(window.get_role() == Atspi.Role.FRAME,
-          f"the main window should read as a window (frame), not {window.get_role_name()}")
+          f"the {name} window should read as a window (frame), not {window.get_role_name()}")
+    return window
+
+
+def check_main_window(events):
+    window = reader_window("QOR - Tarvello", "main", "no main window on the accessibility bus")
+    if not window:
+        return None
     containers = [describe(node) for node in descendants(window)
                   if node.get_role() == Atspi.Role.FRAME]
     check(not containers, f"readers take these for windows inside the window: {containers}")
@@ -162,11 +171,10 @@ def check_main_window(events):
 
 def check_inflation_window(events):
     xdotool("key", "Tab", "space")  # from the discount field to the button, and press it
-    window = top_level("Calcular inflación")
-    if not check(window, "the button should open an inflation window"):
+    window = reader_window("Calcular inflación", "inflation",
+                           "the button should open an inflation window")
+    if not window:
         return
-    check(window.get_role() == Atspi.Role.FRAME,
-          f"the inflation window should read as a window, not {window.get_role_name()}")
     focus_x_window("Calcular inflación")
     heard = type_and_listen(events, "110\t100", expected=1)
     check(heard == ["Inflación: %10.00, Diferencia: +10.00"],
@@ -187,11 +195,10 @@ def check_price_list_window(events):
     focus_x_window("Abrir lista de precios")
     xdotool("type", "--delay", "20", "--", os.environ["TARVELLO_LIST_FIXTURE"])
     xdotool("key", "Return")
-    window = top_level("Lista de precios")
-    if not check(window, "Ctrl+O should open the price-list window"):
+    window = reader_window("Lista de precios", "price-list",
+                           "Ctrl+O should open the price-list window")
+    if not window:
         return
-    check(window.get_role() == Atspi.Role.FRAME,
-          f"the price-list window should read as a window, not {window.get_role_name()}")
     # The summary waits for the window to have the focus back from the dialog, which a
     # window manager gives it.
     focus_x_window("Lista de precios")
