@@ -6,7 +6,7 @@
 // Prints "name value" lines for bench/run.py. The window is the shipped one, driven through
 // its widgets: open_file(), a key release in its commission field, its table's scroll bar.
 
-#include "gui/price_list_window.h"
+#include "gui/price_list/window.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -68,11 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint64_t errors = 0;
     PriceListSummary summary;
     try {
-        summary = run_price_list(in, out, options, [&errors](const RowError& error) {
+        RowHandlers handlers;
+        handlers.on_row_error = [&errors](const RowError& error) {
             ++errors;
             if (error.line == 0 || error.message().find('\n') != std::string::npos)
                 fail("a row error without its line or on more than one line");
-        });
+        };
+        summary = run_price_list(in, out, options, handlers);
     } catch (const PriceListError& error) {
         if (std::string(error.what()).find('\n') != std::string::npos)
             fail("a list error of more than one line");

@@ -170,7 +170,7 @@ std::optional<std::string> missing_display(const DisplayEnvironment& environment
         + "': xcb needs DISPLAY, wayland needs WAYLAND_DISPLAY";
 }
 
-std::optional<int> answer_command_line(int argc, const char* const* argv)
+StartUp answer_command_line(int argc, const char* const* argv)
 {
     // argv[0] is the program's name, when there is one at all.
     const int first = argc > 0 ? 1 : 0;
@@ -179,15 +179,15 @@ std::optional<int> answer_command_line(int argc, const char* const* argv)
     switch (command.action) {
     case CommandAction::help:
         std::cout << help_text << std::flush;
-        return 0;
+        return {0};
     case CommandAction::version:
         std::cout << "tarvello " << TARVELLO_VERSION << std::endl;
-        return 0;
+        return {0};
     case CommandAction::usage_error:
         std::cerr << "tarvello: " << command.problem << std::endl;
-        return 2;
+        return {2};
     case CommandAction::price_list:
-        return run_price_list(command.list);
+        return {run_price_list(command.list)};
     case CommandAction::run:
         break;
     }
@@ -198,16 +198,9 @@ std::optional<int> answer_command_line(int argc, const char* const* argv)
     });
     if (problem) {
         report_no_window(*problem);
-        return 1;
+        return {1};
     }
-    return std::nullopt;
-}
-
-std::optional<std::string> price_list_window_request(int argc, const char* const* argv)
-{
-    const int first = argc > 0 ? 1 : 0;
-    const std::vector<std::string_view> arguments(argv + first, argv + argc);
-    return parse_command_line(arguments).list_window;
+    return {std::nullopt, command.list_window};
 }
 
 void begin_start_up_guard()

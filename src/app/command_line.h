@@ -51,15 +51,20 @@ struct DisplayEnvironment {
 // missing_display({"", "", ""}) == "no display: DISPLAY and WAYLAND_DISPLAY are not set"
 std::optional<std::string> missing_display(const DisplayEnvironment& environment);
 
-// Answers the command line and checks for a display: prints help, the version or one line
-// on standard error and returns the exit status (0, 0, 2 for a usage error, 1 without a
-// display), or prices a list and returns its status (run_price_list), or returns nothing
-// when the window is to be opened.
-std::optional<int> answer_command_line(int argc, const char* const* argv);
+// What start-up does once the command line is answered.
+struct StartUp {
+    // The program ends with this status, without a window.
+    std::optional<int> exit_status;
+    // Otherwise the windows open, and with `--ventana-lista [FICHERO]` the price-list
+    // window too (an empty string asks for the file with a dialog).
+    std::optional<std::string> list_window;
+};
 
-// For a command line answer_command_line() left to the window: the price-list window to
-// open beside it, if any (an empty string asks for the file with a dialog).
-std::optional<std::string> price_list_window_request(int argc, const char* const* argv);
+// Answers the command line and checks for a display: prints help, the version or one line
+// on standard error and ends with the exit status (0, 0, 2 for a usage error, 1 without a
+// display), or prices a list and ends with its status (run_price_list), or leaves it to
+// the windows.
+StartUp answer_command_line(int argc, const char* const* argv);
 
 // Qt ends the process with abort() when no platform plugin can open the display it was
 // given (DISPLAY names a server that does not answer, say). From this call until

@@ -6,8 +6,9 @@
 
 int main(int argc, char** argv)
 {
-    if (const auto exit_status = tarvello::answer_command_line(argc, argv))
-        return *exit_status;
+    const tarvello::StartUp start_up = tarvello::answer_command_line(argc, argv);
+    if (start_up.exit_status)
+        return *start_up.exit_status;
     tarvello::begin_start_up_guard();
     QApplication app(argc, argv);
     tarvello::end_start_up_guard();
@@ -17,7 +18,7 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("example.tarvello.tarvello"));
     tarvello::MainWindow ventana;
     ventana.show();
-    if (const auto list = tarvello::price_list_window_request(argc, argv))
-        ventana.open_price_list(QString::fromLocal8Bit(list->c_str()));
+    if (start_up.list_window)
+        ventana.open_price_list(QString::fromLocal8Bit(start_up.list_window->c_str()));
     return QApplication::exec();
 }

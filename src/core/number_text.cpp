@@ -438,4 +438,13 @@ QString format_shortest_finite(double value, double positional_limit, int min_ex
         buffer.data(), write_shortest_finite(buffer.data(), value, positional_limit, min_exponent_digits)));
 }
 
+std::optional<double> read_rounded(QStringView text)
+{
+    try {
+        return round2(parse_number(text));
+    } catch (const InvalidNumber&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace tarvello

@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -36,6 +37,10 @@ double parse_number(QStringView text);
 // grammar. Bytes that are not UTF-8 never form a number.
 // parse_number_utf8(" 12.5 ") == 12.5, parse_number_utf8("12,5") throws InvalidNumber
 double parse_number_utf8(std::string_view text);
+
+// round2(parse_number(text)), or nothing where parse_number throws InvalidNumber.
+// read_rounded(u"30.456") == 30.46, read_rounded(u"12,5") == std::nullopt
+std::optional<double> read_rounded(QStringView text);
 
 // Rounds to the nearest multiple of 0.01 by the exact binary value; only an exact tie
 // (0.125) goes to the even last digit. Keeps the sign, so -0.001 gives -0.0; NaN and

@@ -6,7 +6,7 @@ namespace tarvello {
 
 namespace {
 
-double read_rounded(QStringView text)
+double read_field(QStringView text)
 {
     return round2(parse_number(text));
 }
@@ -17,8 +17,8 @@ PriceInputs read_price_inputs(QStringView costo, QStringView comision, QStringVi
                               QStringView descuento)
 {
     // Braced initialisation evaluates in order, so the first unreadable field is the one reported.
-    return PriceInputs{read_rounded(costo), read_rounded(comision), read_rounded(iva),
-                       read_rounded(descuento)};
+    return PriceInputs{read_field(costo), read_field(comision), read_field(iva),
+                       read_field(descuento)};
 }
 
 PriceGate check_price_gates(const PriceInputs& in)

@@ -5,7 +5,7 @@
 #include "gui/accessibility.h"
 #include "gui/edit_trigger.h"
 #include "gui/inflacion.h"
-#include "gui/price_list_window.h"
+#include "gui/price_list/window.h"
 #include "gui/result_announcer.h"
 #include "gui/result_label.h"
 #include "gui/screen_fit.h"

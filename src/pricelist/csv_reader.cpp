@@ -186,7 +186,8 @@ CsvDialect sniff_csv(std::istream& in, char forced_delimiter)
     return dialect;
 }
 
-CsvReader::CsvReader(std::istream& in, const CsvDialect& dialect) : in_(in), dialect_(dialect)
+CsvReader::CsvReader(std::istream& in, const CsvDialect& dialect, std::uint64_t size_bytes)
+    : in_(in), dialect_(dialect), size_bytes_(size_bytes)
 {
     if (dialect_.byte_order_mark) {
         char mark[3];

@@ -31,12 +31,13 @@ struct CsvDialect {
 // Throws EncodingMismatch when the dialect says UTF-8 and the bytes are not, and
 // PriceListError for a record longer than 16 MiB ("línea 12: un registro de más de 16 MiB
 // (¿unas comillas sin cerrar?)"), so memory stays bounded whatever the file holds.
+// position() counts the bytes taken from the stream against size_bytes, the list's length
+// when known (0 otherwise).
 class CsvReader final : public RecordSource {
 public:
-    CsvReader(std::istream& in, const CsvDialect& dialect);
+    CsvReader(std::istream& in, const CsvDialect& dialect, std::uint64_t size_bytes = 0);
     bool next(Record& record) override;
-    // Bytes taken from the stream so far (for progress).
-    std::uint64_t bytes_read() const { return consumed_; }
+    SourcePosition position() const override { return {consumed_, size_bytes_}; }
 
 private:
     bool fill();
@@ -49,6 +50,7 @@ private:
     std::size_t pos_ = 0;
     std::string carry_;    // an incomplete UTF-8 sequence at the end of a block
     std::uint64_t consumed_ = 0;
+    std::uint64_t size_bytes_;
     std::uint64_t line_ = 1;
     bool eof_ = false;
 };

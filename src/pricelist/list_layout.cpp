@@ -86,7 +86,7 @@ void first_pass(std::istream& in, const ReadOptions& options, ListLayout& layout
     for (std::uint64_t records = 1; reader.next(record); ++records) {
         const bool ask = records % stop_check_interval == 0 && options.stop_requested;
         if (ask && options.stop_requested())
-            throw AnalysisStopped();
+            throw Stopped();
         for (ColumnEvidence& column : columns)
             if (column.index < record.size())
                 column.add(record.field(column.index));
@@ -164,7 +164,7 @@ CsvReader open_records(std::istream& in, const ListLayout& layout)
 {
     in.clear();
     in.seekg(layout.origin);
-    CsvReader reader(in, layout.dialect);
+    CsvReader reader(in, layout.dialect, layout.size_bytes);
     Record header;
     reader.next(header);
     return reader;

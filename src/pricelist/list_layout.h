@@ -30,13 +30,13 @@ struct ReadOptions {
     DecimalChoice decimal = DecimalChoice::automatic;
     std::string cost_column;     // the cost column's header; empty to find it by name
     // Asked every few thousand records while the list is analysed; once it answers true the
-    // analysis ends with AnalysisStopped. Empty: the analysis always runs to the end.
+    // analysis ends with Stopped. Empty: the analysis always runs to the end.
     std::function<bool()> stop_requested;
 };
 
-// Thrown by analyse_price_list when ReadOptions::stop_requested asked it to stop: no
-// failure of the list, so no PriceListError.
-struct AnalysisStopped {};
+// Thrown by the work on a list (its analysis, the row loop) when the caller asked it to
+// stop: no failure of the list, so no PriceListError.
+struct Stopped {};
 
 // What the first pass found; everything the later reading, pricing and writing need.
 struct ListLayout {
@@ -54,7 +54,7 @@ struct ListLayout {
 // Reads the list once from the stream's current position (which must be seekable) and puts
 // the stream back there, also when it throws. Throws PriceListError ("la lista está vacía",
 // no delimiter that fits or one not allowed, no cost column, a record over 16 MiB, a stream
-// that cannot seek), AmbiguousDecimals (see price_list_error.h) or AnalysisStopped.
+// that cannot seek), AmbiguousDecimals (see price_list_error.h) or Stopped.
 ListLayout analyse_price_list(std::istream& in, const ReadOptions& options);
 
 // The list's data records (header skipped) for the second pass; seeks `in` to the layout's

@@ -4,65 +4,62 @@ namespace tarvello::pricelist {
 
 namespace {
 
-// The second pass, shared by pricing and by the floor that only reads and writes.
-PriceListSummary process(std::istream& in, std::ostream& out, const PriceListOptions& options,
-                         bool pricing, const RowErrorHandler& on_row_error,
-                         const ProgressHandler& on_progress)
+void count(PriceListSummary& summary, const PricedRow& row)
 {
-    const ListLayout layout = analyse_price_list(in, options.read);
-    if (pricing)
-        check_defaults(layout, options.defaults);
-    CsvReader records = open_records(in, layout);
-    PriceListWriter writer(out, layout, options.output);
-    writer.write_header();
-
-    PriceListSummary summary;
-    const auto report_progress = [&] {
-        writer.check();
-        if (on_progress)
-            on_progress({summary.rows_read, records.bytes_read(), layout.size_bytes});
-    };
-    Record record;
-    PricedRow unpriced;
-    unpriced.status = PricedRow::Status::not_priced;
-    while (records.next(record)) {
-        const PricedRow row = pricing || record.blank() ? price_record(record, layout, options.defaults)
-                                                        : unpriced;
-        ++summary.rows_read;
-        switch (row.status) {
-        case PricedRow::Status::priced:
-            ++summary.priced;
-            summary.at_a_loss += row.figures.loss ? 1u : 0u;
-            break;
-        case PricedRow::Status::not_priced:
-            ++summary.not_priced;
-            if (pricing && on_row_error)
-                on_row_error(row.error);
-            break;
-        case PricedRow::Status::blank:
-            ++summary.blank;
-            break;
-        }
-        writer.write_row(record, row);
-        if (summary.rows_read % progress_interval == 0)
-            report_progress();
+    ++summary.rows_read;
+    switch (row.status) {
+    case PricedRow::Status::priced:
+        ++summary.priced;
+        summary.at_a_loss += row.figures.loss ? 1u : 0u;
+        break;
+    case PricedRow::Status::not_priced:
+        ++summary.not_priced;
+        break;
+    case PricedRow::Status::blank:
+        ++summary.blank;
+        break;
     }
-    out.flush();
-    report_progress();
-    return summary;
 }
 
 } // namespace
 
-PriceListSummary run_price_list(std::istream& in, std::ostream& out, const PriceListOptions& options,
-                                const RowErrorHandler& on_row_error, const ProgressHandler& on_progress)
+PriceListSummary price_records(RecordSource& records, const ListLayout& layout,
+                               const DefaultPercentages& defaults, PriceListWriter& writer,
+                               const RowHandlers& handlers)
 {
-    return process(in, out, options, true, on_row_error, on_progress);
+    writer.write_header();
+    PriceListSummary summary;
+    const auto report_progress = [&] {
+        writer.check();
+        if (handlers.on_progress)
+            handlers.on_progress({summary.rows_read, records.position()});
+    };
+    Record record;
+    while (records.next(record)) {
+        const PricedRow row = price_record(record, layout, defaults);
+        count(summary, row);
+        if (row.status == PricedRow::Status::not_priced && handlers.on_row_error)
+            handlers.on_row_error(row.error);
+        writer.write_row(record, row);
+        if (summary.rows_read % stop_check_interval == 0 && handlers.stop_requested
+            && handlers.stop_requested())
+            throw Stopped();
+        if (summary.rows_read % progress_interval == 0)
+            report_progress();
+    }
+    writer.flush();
+    report_progress();
+    return summary;
 }
 
-PriceListSummary copy_price_list(std::istream& in, std::ostream& out, const PriceListOptions& options)
+PriceListSummary run_price_list(std::istream& in, std::ostream& out, const PriceListOptions& options,
+                                const RowHandlers& handlers)
 {
-    return process(in, out, options, false, {}, {});
+    const ListLayout layout = analyse_price_list(in, options.read);
+    check_defaults(layout, options.defaults);
+    CsvReader records = open_records(in, layout);
+    PriceListWriter writer(out, layout, options.output);
+    return price_records(records, layout, options.defaults, writer, handlers);
 }
 
 } // namespace tarvello::pricelist

@@ -1,15 +1,16 @@
 #pragma once
 
-// Pricing a whole product list in one go, from an input stream to an output stream:
-// analyse_price_list reads it once (dialect, header, decimal evidence), then every record
-// is read, priced with price_record and written with PriceListWriter, one at a time, so
-// memory stays flat however long the list is. A row that cannot be priced is reported and
-// written with empty results; no row is ever dropped. No files, threads or widgets: the
-// command line and the window call this, or its pieces, with their own streams.
+// Pricing a whole product list: price_records is the one row loop, which reads every record
+// of a RecordSource, prices it with price_record and writes it with PriceListWriter, one at
+// a time, so memory stays flat however long the list is. A row that cannot be priced is
+// reported and written with empty results; no row is ever dropped. run_price_list puts the
+// loop behind the first pass over a stream. No files, threads or widgets: the command line
+// and the window both price through price_records, with their own sources and streams.
 
 #include "pricelist/list_layout.h"
 #include "pricelist/price_list_error.h"
 #include "pricelist/price_list_writer.h"
+#include "pricelist/record.h"
 #include "pricelist/row_pricing.h"
 
 #include <cstdint>
@@ -35,29 +36,36 @@ struct PriceListSummary {
 };
 
 struct Progress {
-    std::uint64_t rows = 0;         // records done
-    std::uint64_t bytes = 0;        // input bytes done
-    std::uint64_t total_bytes = 0;  // the list's size
+    std::uint64_t rows = 0;   // records done
+    SourcePosition source;    // where the source is, in its own units
 };
 
-using RowErrorHandler = std::function<void(const RowError&)>;
-using ProgressHandler = std::function<void(const Progress&)>;
+// What the row loop tells its caller as it goes; each may be empty.
+struct RowHandlers {
+    std::function<void(const RowError&)> on_row_error;  // each row not priced, in order
+    std::function<void(const Progress&)> on_progress;   // see progress_interval
+    // Asked every stop_check_interval records; once it answers true the loop ends with
+    // Stopped (list_layout.h).
+    std::function<bool()> stop_requested;
+};
 
-// Every 65536 records and once at the end.
+// Progress every 65536 records and once at the end; a stop is asked for every 4096.
 inline constexpr std::uint64_t progress_interval = 65536;
+inline constexpr std::uint64_t stop_check_interval = 4096;
 
-// Prices the list read from `in` (seekable, from its current position) into `out`.
-// on_row_error is called for each row not priced, in order; on_progress as above (either
-// may be empty). Throws what analyse_price_list and check_defaults throw, before anything
-// is written, and PriceListError when `out` fails.
+// The row loop: writes the header, then every record of `records` priced with `defaults`.
+// Throws PriceListError ("no se pudo escribir la lista") as soon as a progress report finds
+// the writer's stream failed, and Stopped when asked to stop.
+PriceListSummary price_records(RecordSource& records, const ListLayout& layout,
+                               const DefaultPercentages& defaults, PriceListWriter& writer,
+                               const RowHandlers& handlers = {});
+
+// Prices the list read from `in` (seekable, from its current position) into `out`: the
+// first pass, the defaults' check, then price_records over the list's CSV records.
+// Throws what analyse_price_list and check_defaults throw, before anything is written, and
+// what price_records throws.
 PriceListSummary run_price_list(std::istream& in, std::ostream& out,
                                 const PriceListOptions& options,
-                                const RowErrorHandler& on_row_error = {},
-                                const ProgressHandler& on_progress = {});
-
-// The same reading and writing without pricing: every result cell empty, summary counting
-// every non-blank row as not priced. The floor that run_price_list's speed is measured against.
-PriceListSummary copy_price_list(std::istream& in, std::ostream& out,
-                                 const PriceListOptions& options);
+                                const RowHandlers& handlers = {});
 
 } // namespace tarvello::pricelist

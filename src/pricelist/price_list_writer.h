@@ -50,11 +50,10 @@ public:
     // One record: its fields (a short record is filled up to the header's width with empty
     // fields), then its result cells.
     void write_row(const Record& record, const PricedRow& row);
+    // Hands what the stream buffers on to its file.
+    void flush() { out_.flush(); }
     // Throws PriceListError ("no se pudo escribir la lista") once the stream has failed.
     void check() const;
-
-    char delimiter() const { return delimiter_; }
-    char decimal_mark() const { return decimal_mark_; }
 
 private:
     // Appends one field, quoted when it must be, to the line being built.

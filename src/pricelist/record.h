@@ -1,8 +1,8 @@
 #pragma once
 
 // A record of a product list as its reader hands it over: the fields as UTF-8 text and the
-// line of the file where the record starts. Any format of list (CSV today) is one more
-// RecordSource; everything after the reader works on records only.
+// line of the file where the record starts. Any format of list (a CSV file, the rows a
+// window holds) is one more RecordSource; everything after the reader works on records only.
 
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +44,12 @@ private:
     std::vector<std::size_t> ends_;
 };
 
+// How far a source has got, in its own units: bytes of a file, records of stored rows.
+struct SourcePosition {
+    std::uint64_t done = 0;
+    std::uint64_t total = 0;
+};
+
 // Where records come from. next() fills `record` (clearing it first) and returns false at
 // the end of the list; a reader throws PriceListError (price_list_error.h) for a list it
 // cannot read at all.
@@ -51,6 +57,7 @@ class RecordSource {
 public:
     virtual ~RecordSource() = default;
     virtual bool next(Record& record) = 0;
+    virtual SourcePosition position() const = 0;
 };
 
 } // namespace tarvello::pricelist

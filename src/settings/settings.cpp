@@ -1,7 +1,7 @@
 #include "settings/settings.h"
 
 #include "core/number_text.h"
-#include "settings/file_replace.h"
+#include "files/file_replace.h"
 #include "settings/json_reader.h"
 
 #include <QDir>

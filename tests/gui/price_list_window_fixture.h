@@ -6,7 +6,7 @@
 // on the command line for comparison.
 
 #include "gui/main_window_fixture.h"
-#include "gui/price_list_window.h"
+#include "gui/price_list/window.h"
 
 #include <QAbstractItemModel>
 #include <QFile>

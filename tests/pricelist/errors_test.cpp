@@ -200,7 +200,7 @@ TEST(Analysis, StopsWhenAskedAndLeavesTheStreamWhereItWas)
     int asked = 0;
     ReadOptions options;
     options.stop_requested = [&asked] { return ++asked == 2; };
-    EXPECT_THROW(analyse_price_list(in, options), AnalysisStopped);
+    EXPECT_THROW(analyse_price_list(in, options), Stopped);
     EXPECT_EQ(asked, 2);  // it stopped at the first "yes", well before the end
     EXPECT_EQ(in.tellg(), std::istream::pos_type(0));
 

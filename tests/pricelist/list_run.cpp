@@ -49,8 +49,9 @@ ListRun run_list(std::string_view input, const PriceListOptions& options)
     std::istringstream in{std::string(input)};
     std::ostringstream out;
     ListRun run;
-    run.summary = run_price_list(in, out, options,
-                                 [&run](const RowError& error) { run.errors.push_back(error); });
+    RowHandlers handlers;
+    handlers.on_row_error = [&run](const RowError& error) { run.errors.push_back(error); };
+    run.summary = run_price_list(in, out, options, handlers);
     run.output = out.str();
     return run;
 }

@@ -25,13 +25,14 @@ TEST(RunPriceList, ReportsProgressUpToTheLastByte)
     std::istringstream in(list);
     std::ostringstream out;
     std::vector<Progress> reports;
-    const PriceListSummary summary = run_price_list(in, out, with_defaults(), {},
-                                                    [&reports](const Progress& p) { reports.push_back(p); });
+    RowHandlers handlers;
+    handlers.on_progress = [&reports](const Progress& p) { reports.push_back(p); };
+    const PriceListSummary summary = run_price_list(in, out, with_defaults(), handlers);
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0].rows, progress_interval);
     EXPECT_EQ(reports[1].rows, 70000u);
-    EXPECT_EQ(reports[1].bytes, list.size());
-    EXPECT_EQ(reports[1].total_bytes, list.size());
+    EXPECT_EQ(reports[1].source.done, list.size());
+    EXPECT_EQ(reports[1].source.total, list.size());
     EXPECT_EQ(summary.priced, 70000u);
 }
 

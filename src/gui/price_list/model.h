@@ -7,7 +7,7 @@
 // records and a mark per row are kept. Counts and the rows that could not be priced are
 // kept up to date for the summary and the error list.
 
-#include "gui/price_list_loader.h"
+#include "pricelist/record_blocks.h"
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -28,19 +28,23 @@ public:
 
     explicit PriceListModel(QObject* parent = nullptr);
 
-    // Empties the table and takes the columns of a new list, priced with these defaults.
-    void start(SharedLayout layout, const pricelist::DefaultPercentages& defaults);
+    // Empties the table and takes the columns of a new list, priced with these defaults;
+    // its rows follow through append() until finish() says they are all in.
+    void start(pricelist::SharedLayout layout, const pricelist::DefaultPercentages& defaults);
+    void finish() { complete_ = true; }
     // Empties the table and forgets the list.
     void clear();
-    void append(const RowBatch& batch);
+    void append(const pricelist::RowBatch& batch);
     // The marks of every block priced again with new defaults.
-    void replace_marks(const std::vector<BlockMarks>& marks,
+    void replace_marks(const std::vector<pricelist::BlockMarks>& marks,
                        const pricelist::DefaultPercentages& defaults);
 
-    const SharedLayout& layout() const { return layout_; }
-    const std::vector<SharedBlock>& blocks() const { return blocks_; }
+    const pricelist::SharedLayout& layout() const { return layout_; }
+    const std::vector<pricelist::SharedBlock>& blocks() const { return blocks_; }
     const pricelist::DefaultPercentages& defaults() const { return defaults_; }
     Counts counts() const { return counts_; }
+    // Every row of the list is in (see start()).
+    bool complete() const { return complete_; }
 
     // The rows that could not be priced, in order, and why.
     std::size_t error_count() const { return error_rows_.size(); }
@@ -66,17 +70,18 @@ private:
     };
 
     const PricedCells& cells(int row) const;
-    RowMark mark(int row) const;
-    void add_counts(const BlockMarks& marks);
+    pricelist::RowMark mark(int row) const;
+    void add_counts(const pricelist::BlockMarks& marks);
     void note_errors(std::size_t block_index);
 
-    SharedLayout layout_;
+    pricelist::SharedLayout layout_;
     pricelist::DefaultPercentages defaults_;
-    std::vector<SharedBlock> blocks_;
-    std::vector<std::vector<RowMark>> marks_;  // per block, per row
+    std::vector<pricelist::SharedBlock> blocks_;
+    std::vector<std::vector<pricelist::RowMark>> marks_;  // per block, per row
     std::vector<int> error_rows_;
     Counts counts_;
     int rows_ = 0;
+    bool complete_ = false;
     mutable PricedCells cache_;
 };
 

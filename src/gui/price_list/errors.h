@@ -5,7 +5,7 @@
 // list. It follows the table's model and keeps nothing of its own: the reason is read again
 // from the row when the line is shown.
 
-#include "gui/price_list_model.h"
+#include "gui/price_list/model.h"
 
 #include <QAbstractListModel>
 

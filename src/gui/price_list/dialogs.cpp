@@ -1,4 +1,4 @@
-#include "gui/price_list_dialogs.h"
+#include "gui/price_list/dialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -3,9 +3,11 @@
 // The rows of an opened price list, held compactly so a window can keep a million of them
 // within a few times the file's size: the records' UTF-8 fields in one string per block of
 // rows, their ends as 32-bit offsets, and one byte per row saying how it was priced. The
-// result cells are not kept; the model prices a row again when it is shown (a few
-// microseconds), so the memory does not grow with the seven result columns.
+// result cells are not kept; a row is priced again when it is shown (a few microseconds),
+// so the memory does not grow with the seven result columns. Blocks never change once
+// made, so they are shared between threads as they are.
 
+#include "pricelist/list_layout.h"
 #include "pricelist/record.h"
 #include "pricelist/row_pricing.h"
 
@@ -15,12 +17,12 @@
 #include <string>
 #include <vector>
 
-namespace tarvello {
+namespace tarvello::pricelist {
 
 // How one row was priced with the current default percentages.
 enum class RowMark : std::uint8_t { priced, at_a_loss, not_priced, blank };
 
-RowMark mark_of(const pricelist::PricedRow& row);
+RowMark mark_of(const PricedRow& row);
 
 // A block of consecutive records, never changed once made, so the reading thread can hand
 // it to the window and a later repricing can read it while the window shows it.
@@ -30,18 +32,15 @@ public:
     // first rows appear at once and a block is cheap to hand over.
     static constexpr std::size_t capacity = 4096;
 
-    void add(const pricelist::Record& record);
+    void add(const Record& record);
     std::size_t size() const { return lines_.size(); }
     bool full() const { return size() == capacity; }
     // Gives back the room kept for growth, once the last record is in.
     void seal();
 
     // Rebuilds record i into `record` (cleared first), as the reader gave it.
-    void load(std::size_t i, pricelist::Record& record) const;
+    void load(std::size_t i, Record& record) const;
     std::uint64_t line(std::size_t i) const { return lines_[i]; }
-
-    // Bytes held, for the memory figure.
-    std::size_t bytes() const;
 
 private:
     std::string text_;                    // every field of every record, back to back
@@ -52,6 +51,7 @@ private:
 };
 
 using SharedBlock = std::shared_ptr<const RecordBlock>;
+using SharedLayout = std::shared_ptr<const ListLayout>;
 
 // The marks of one block's rows, and how many of each.
 struct BlockMarks {
@@ -59,14 +59,32 @@ struct BlockMarks {
     std::uint64_t priced = 0, not_priced = 0, at_a_loss = 0, blank = 0;
 };
 
+using SharedMarks = std::shared_ptr<const std::vector<BlockMarks>>;
+
 // Consecutive blocks handed over together, with their marks.
 struct RowBatch {
     std::vector<SharedBlock> blocks;
     std::vector<BlockMarks> marks;
 };
 
-// Prices every record of a block with these defaults.
-BlockMarks price_block(const RecordBlock& block, const pricelist::ListLayout& layout,
-                       const pricelist::DefaultPercentages& defaults);
+// The records of stored blocks, in order, as a source for the row loop; position() counts
+// records. The blocks must outlive the source.
+class BlockSource final : public RecordSource {
+public:
+    explicit BlockSource(const std::vector<SharedBlock>& blocks);
+    bool next(Record& record) override;
+    SourcePosition position() const override { return {done_, total_}; }
 
-} // namespace tarvello
+private:
+    const std::vector<SharedBlock>& blocks_;
+    std::size_t block_ = 0;  // the block next() reads from
+    std::size_t row_ = 0;    // the row of that block it reads next
+    std::uint64_t done_ = 0;
+    std::uint64_t total_ = 0;
+};
+
+// Prices every record of a block with these defaults.
+BlockMarks price_block(const RecordBlock& block, const ListLayout& layout,
+                       const DefaultPercentages& defaults);
+
+} // namespace tarvello::pricelist

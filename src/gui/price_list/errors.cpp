@@ -1,4 +1,4 @@
-#include "gui/price_list_errors.h"
+#include "gui/price_list/errors.h"
 
 namespace tarvello {
 

@@ -6,21 +6,22 @@
 //
 // The window only shows and asks: the list's rows live in a PriceListModel, and reading,
 // pricing and saving run on the PriceListLoader's thread, which hands the rows over in
-// blocks, so typing and scrolling never wait for a long list. The three fields start from
-// the main window's values and never write back to it or to data.json.
+// blocks, so typing and scrolling never wait for a long list. The loader says which
+// request is under way; the window keeps no state of its own about it. The three fields
+// (fields.h) start from the main window's values and never write back to it or to
+// data.json; every edit in them reprices the list.
 
-#include "gui/price_list_errors.h"
-#include "gui/price_list_loader.h"
-#include "gui/price_list_model.h"
+#include "gui/price_list/errors.h"
+#include "gui/price_list/fields.h"
+#include "gui/price_list/loader.h"
+#include "gui/price_list/model.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
-class QEvent;
 class QLabel;
-class QLineEdit;
 class QListView;
 class QProgressBar;
 class QPushButton;
@@ -29,11 +30,6 @@ class QTableView;
 namespace tarvello {
 
 class ResultAnnouncer;
-
-// The texts the three percentage fields start with.
-struct PercentageTexts {
-    QString comision, iva, descuento;
-};
 
 class PriceListWindow : public QWidget {
     Q_OBJECT
@@ -55,52 +51,42 @@ public:
     // As wide as the opened list's columns, once its first rows are in.
     QSize sizeHint() const override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    enum class Task { none, opening, repricing, saving };
-
     QWidget* make_buttons();
-    QWidget* make_fields(const PercentageTexts& start);
-    QLineEdit* add_field(QWidget* row, const char* name, const QString& caption,
-                         const QString& text);
+    QTableView* make_table();
+    QListView* make_error_list(QLayout* column);
     void connect_loader();
 
-    std::optional<pricelist::DefaultPercentages> read_fields() const;
     void reprice_from_fields();
     void ask_decimals(const pricelist::AmbiguousDecimals& decimals);
     void write(const QString& path);
     void cancel();
 
-    void begin(Task task);
-    void end_task();
+    void show_busy();
+    void show_idle();
+    void forget_unfinished_list();
     void show_message(const QString& message);
     void show_summary();
     void select_error_row(const QModelIndex& entry);
-    void fit_columns_to_first_rows();
+    void fit_columns();
 
     PriceListModel* model_;
-    PriceListErrors* errors_;
+    PriceListErrors* error_model_;  // what errores_ shows
     PriceListLoader* loader_;
 
     QPushButton* abrir_ = nullptr;
     QPushButton* guardar_ = nullptr;
     QPushButton* cancelar_ = nullptr;
     QProgressBar* progreso_ = nullptr;
-    QLineEdit* comision_ = nullptr;
-    QLineEdit* iva_ = nullptr;
-    QLineEdit* descuento_ = nullptr;
+    PercentageFields* fields_ = nullptr;
     QLabel* mensaje_ = nullptr;
     QLabel* resumen_ = nullptr;
     QTableView* tabla_ = nullptr;
     QListView* errores_ = nullptr;
     ResultAnnouncer* announcer_ = nullptr;
 
-    Task task_ = Task::none;
     QString requested_path_;  // the list being opened
     QString opened_path_;     // the list shown
-    bool rows_arriving_ = false;
     int wide_enough_ = 0;                  // width that shows every column of the first rows
     bool defaults_problem_shown_ = false;  // the message line says a default is missing
 };

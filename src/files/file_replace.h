@@ -3,7 +3,7 @@
 // Puts new contents into a file so that a crash leaves it whole, old or new, wherever the
 // system allows, and still writes it where only a plain rewrite is allowed.
 
-#include "settings/replace_error.h"
+#include "files/replace_error.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -31,13 +31,18 @@ namespace tarvello {
 // rewrite in place may. Keeps no state between calls, so calls may run on several threads.
 void replace_file_contents(const QString& path, QByteArrayView contents);
 
+// Where a ContentsWriter writes: a new file that replaces the target once complete, or the
+// target itself, rewritten in place.
+enum class WriteTarget { new_file, in_place };
+
 // Writes the contents, from the start: true when all went out, else false with errno set.
-using ContentsWriter = std::function<bool(int fd)>;
+using ContentsWriter = std::function<bool(int fd, WriteTarget target)>;
 
 // The same replace for contents too large to hold in memory: write_contents streams them
 // into the new file (or the target itself, in place) and may throw, which stops the
-// replace and leaves the old file as it was, except in place. In place the file is cut
-// where the writer stopped.
+// replace and leaves the old file as it was, except in place, where the file is cut where
+// the writer stopped: a writer that can be stopped runs to the end in place. It may be
+// called twice, a new file first and then in place, so it writes from the start each time.
 void replace_file_contents(const QString& path, const ContentsWriter& write_contents);
 
 } // namespace tarvello

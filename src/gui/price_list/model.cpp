@@ -1,4 +1,4 @@
-#include "gui/price_list_model.h"
+#include "gui/price_list/model.h"
 
 #include "gui/widget_style.h"
 #include "pricelist/price_list_writer.h"
@@ -10,7 +10,7 @@ namespace tarvello {
 namespace {
 
 // Every block but the last is full, so a row's block is found by division.
-constexpr std::size_t block_rows = RecordBlock::capacity;
+constexpr std::size_t block_rows = pricelist::RecordBlock::capacity;
 
 QString utf8(std::string_view text)
 {
@@ -24,7 +24,7 @@ PriceListModel::PriceListModel(QObject* parent)
 {
 }
 
-void PriceListModel::start(SharedLayout layout, const pricelist::DefaultPercentages& defaults)
+void PriceListModel::start(pricelist::SharedLayout layout, const pricelist::DefaultPercentages& defaults)
 {
     beginResetModel();
     layout_ = std::move(layout);
@@ -34,6 +34,7 @@ void PriceListModel::start(SharedLayout layout, const pricelist::DefaultPercenta
     error_rows_.clear();
     counts_ = {};
     rows_ = 0;
+    complete_ = false;
     cache_.row = -1;
     endResetModel();
     Q_EMIT errors_reset();
@@ -44,10 +45,10 @@ void PriceListModel::clear()
     start(nullptr, {});
 }
 
-void PriceListModel::append(const RowBatch& batch)
+void PriceListModel::append(const pricelist::RowBatch& batch)
 {
     int count = 0;
-    for (const SharedBlock& block : batch.blocks)
+    for (const pricelist::SharedBlock& block : batch.blocks)
         count += static_cast<int>(block->size());
     if (count == 0)
         return;
@@ -67,7 +68,7 @@ void PriceListModel::append(const RowBatch& batch)
         Q_EMIT errors_appended(before, error_rows_.size());
 }
 
-void PriceListModel::replace_marks(const std::vector<BlockMarks>& marks,
+void PriceListModel::replace_marks(const std::vector<pricelist::BlockMarks>& marks,
                                    const pricelist::DefaultPercentages& defaults)
 {
     defaults_ = defaults;
@@ -84,7 +85,7 @@ void PriceListModel::replace_marks(const std::vector<BlockMarks>& marks,
         Q_EMIT dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
 }
 
-void PriceListModel::add_counts(const BlockMarks& marks)
+void PriceListModel::add_counts(const pricelist::BlockMarks& marks)
 {
     counts_.priced += marks.priced;
     counts_.not_priced += marks.not_priced;
@@ -93,14 +94,14 @@ void PriceListModel::add_counts(const BlockMarks& marks)
 
 void PriceListModel::note_errors(std::size_t block_index)
 {
-    const std::vector<RowMark>& marks = marks_[block_index];
+    const std::vector<pricelist::RowMark>& marks = marks_[block_index];
     for (std::size_t i = 0; i < marks.size(); ++i) {
-        if (marks[i] == RowMark::not_priced)
+        if (marks[i] == pricelist::RowMark::not_priced)
             error_rows_.push_back(static_cast<int>(block_index * block_rows + i));
     }
 }
 
-RowMark PriceListModel::mark(int row) const
+pricelist::RowMark PriceListModel::mark(int row) const
 {
     const auto r = static_cast<std::size_t>(row);
     return marks_[r / block_rows][r % block_rows];
@@ -141,7 +142,7 @@ QVariant PriceListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
-    const RowMark row_mark = mark(index.row());
+    const pricelist::RowMark row_mark = mark(index.row());
     switch (role) {
     case Qt::DisplayRole: {
         const PricedCells& row = cells(index.row());
@@ -152,26 +153,26 @@ QVariant PriceListModel::data(const QModelIndex& index, int role) const
         return column < row.record.size() ? utf8(row.record.field(column)) : QString();
     }
     case Qt::BackgroundRole:
-        if (row_mark == RowMark::at_a_loss)
+        if (row_mark == pricelist::RowMark::at_a_loss)
             return palette::loss_red;
-        if (row_mark == RowMark::not_priced)
+        if (row_mark == pricelist::RowMark::not_priced)
             return palette::yellow;
         return {};
     case Qt::ForegroundRole:
-        if (row_mark == RowMark::at_a_loss)
+        if (row_mark == pricelist::RowMark::at_a_loss)
             return palette::white;
-        if (row_mark == RowMark::not_priced)
+        if (row_mark == pricelist::RowMark::not_priced)
             return palette::black;
         return {};
     case Qt::FontRole:
-        if (row_mark == RowMark::at_a_loss) {
+        if (row_mark == pricelist::RowMark::at_a_loss) {
             QFont bold;
             bold.setBold(true);  // only the weight: the rest comes from the table's font
             return bold;
         }
         return {};
     case Qt::ToolTipRole:
-        if (row_mark == RowMark::not_priced)
+        if (row_mark == pricelist::RowMark::not_priced)
             return utf8(cells(index.row()).priced.error.message());
         return {};
     default:

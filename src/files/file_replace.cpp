@@ -1,7 +1,7 @@
-#include "settings/file_replace.h"
+#include "files/file_replace.h"
 
-#include "settings/posix_fd.h"
-#include "settings/temp_file.h"
+#include "files/posix_fd.h"
+#include "files/temp_file.h"
 
 #include <QFile>
 
@@ -74,7 +74,7 @@ void replace_atomically(const QByteArray& target, const ContentsWriter& write_co
     TempFile temp(directory, name);
     // The old file's permissions carry over, as they would in a rewrite in place.
     if ((old && ::fchmod(temp.fd(), old->st_mode & 07777) != 0)
-        || !write_contents(temp.fd()) || ::fsync(temp.fd()) != 0)
+        || !write_contents(temp.fd(), WriteTarget::new_file) || ::fsync(temp.fd()) != 0)
         throw FileReplaceError{replace_step::write_new, errno};
     temp.rename_to(target);
     sync_directory(directory);
@@ -90,7 +90,7 @@ void write_in_place(const QByteArray& target, const ContentsWriter& write_conten
     if (!file.is_open())
         throw FileReplaceError{replace_step::open, errno};
     // Written over the old contents before cutting them, so the file is never empty.
-    if (!write_contents(file.get()))
+    if (!write_contents(file.get(), WriteTarget::in_place))
         throw FileReplaceError{replace_step::write, errno};
     const off_t end = regular ? ::lseek(file.get(), 0, SEEK_CUR) : 0;
     if (regular && (end < 0 || ::ftruncate(file.get(), end) != 0))
@@ -105,7 +105,7 @@ void write_in_place(const QByteArray& target, const ContentsWriter& write_conten
 
 void replace_file_contents(const QString& path, QByteArrayView contents)
 {
-    replace_file_contents(path, [contents](int fd) { return write_all(fd, contents); });
+    replace_file_contents(path, [contents](int fd, WriteTarget) { return write_all(fd, contents); });
 }
 
 void replace_file_contents(const QString& path, const ContentsWriter& write_contents)

@@ -1,21 +1,23 @@
-#include "gui/price_list_rows.h"
+#include "pricelist/record_blocks.h"
 
-namespace tarvello {
+#include <numeric>
 
-RowMark mark_of(const pricelist::PricedRow& row)
+namespace tarvello::pricelist {
+
+RowMark mark_of(const PricedRow& row)
 {
     switch (row.status) {
-    case pricelist::PricedRow::Status::priced:
+    case PricedRow::Status::priced:
         return row.figures.loss ? RowMark::at_a_loss : RowMark::priced;
-    case pricelist::PricedRow::Status::not_priced:
+    case PricedRow::Status::not_priced:
         return RowMark::not_priced;
-    case pricelist::PricedRow::Status::blank:
+    case PricedRow::Status::blank:
         break;
     }
     return RowMark::blank;
 }
 
-void RecordBlock::add(const pricelist::Record& record)
+void RecordBlock::add(const Record& record)
 {
     first_.push_back(static_cast<std::uint32_t>(ends_.size()));
     lines_.push_back(record.line);
@@ -35,7 +37,7 @@ void RecordBlock::seal()
     unclosed_.shrink_to_fit();
 }
 
-void RecordBlock::load(std::size_t i, pricelist::Record& record) const
+void RecordBlock::load(std::size_t i, Record& record) const
 {
     record.clear();
     record.line = lines_[i];
@@ -50,22 +52,35 @@ void RecordBlock::load(std::size_t i, pricelist::Record& record) const
     }
 }
 
-std::size_t RecordBlock::bytes() const
+BlockSource::BlockSource(const std::vector<SharedBlock>& blocks)
+    : blocks_(blocks),
+      total_(std::accumulate(blocks.begin(), blocks.end(), std::uint64_t{0},
+                             [](std::uint64_t sum, const SharedBlock& block) { return sum + block->size(); }))
 {
-    return sizeof(*this) + text_.capacity() + ends_.capacity() * sizeof(std::uint32_t)
-        + first_.capacity() * sizeof(std::uint32_t) + lines_.capacity() * sizeof(std::uint64_t)
-        + unclosed_.capacity() / 8;
 }
 
-BlockMarks price_block(const RecordBlock& block, const pricelist::ListLayout& layout,
-                       const pricelist::DefaultPercentages& defaults)
+bool BlockSource::next(Record& record)
+{
+    while (block_ < blocks_.size() && row_ == blocks_[block_]->size()) {
+        ++block_;
+        row_ = 0;
+    }
+    if (block_ == blocks_.size())
+        return false;
+    blocks_[block_]->load(row_++, record);
+    ++done_;
+    return true;
+}
+
+BlockMarks price_block(const RecordBlock& block, const ListLayout& layout,
+                       const DefaultPercentages& defaults)
 {
     BlockMarks out;
     out.marks.reserve(block.size());
-    pricelist::Record record;
+    Record record;
     for (std::size_t i = 0; i < block.size(); ++i) {
         block.load(i, record);
-        const RowMark mark = mark_of(pricelist::price_record(record, layout, defaults));
+        const RowMark mark = mark_of(price_record(record, layout, defaults));
         out.marks.push_back(mark);
         switch (mark) {
         case RowMark::at_a_loss:
@@ -85,4 +100,4 @@ BlockMarks price_block(const RecordBlock& block, const pricelist::ListLayout& la
     return out;
 }
 
-} // namespace tarvello
+} // namespace tarvello::pricelist

@@ -7,7 +7,7 @@
 // it holds an exclusive flock all along, which the kernel drops when the writer dies, so
 // a name that can be locked is left over from a killed writer and may go.
 
-#include "settings/posix_fd.h"
+#include "files/posix_fd.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "app/fd_output.h"
+#include "files/fd_output.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "app/list_input.h"
+#include "listio/list_input.h"
 
 #include "pricelist/text_encoding.h"
 
@@ -33,6 +33,11 @@ std::string reason_for(int error)
     default:
         return std::strerror(error);
     }
+}
+
+bool same_regular_file(const struct stat& a, const struct stat& b)
+{
+    return S_ISREG(a.st_mode) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 std::string temporary_directory()
@@ -107,12 +112,19 @@ std::optional<std::string> open_list_input_stream(const std::string& path, ListI
 
 std::optional<std::string> open_list_input(const std::string& path, ListInput& input)
 {
-    std::optional<std::string> problem = open_list_input_stream(path, input);
-    if (!problem && pricelist::looks_binary(input.stream))
-        problem = "no es un fichero de texto (CSV)";
-    if (problem)
-        return input.display_name + ": " + *problem;
+    if (auto problem = open_list_input_stream(path, input))
+        return problem;
+    if (pricelist::looks_binary(input.stream))
+        return "no es un fichero de texto (CSV)";
     return std::nullopt;
+}
+
+bool same_file(const std::string& a, const std::string& b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0
+           && same_regular_file(first, second);
 }
 
 std::optional<std::string> output_overwrites_input(const std::string& input_path,
@@ -124,8 +136,7 @@ std::optional<std::string> output_overwrites_input(const std::string& input_path
                                                : ::stat(input_path.c_str(), &input) == 0;
     const bool output_found = output_path ? ::stat(output_path->c_str(), &output) == 0
                                           : ::fstat(STDOUT_FILENO, &output) == 0;
-    if (!input_found || !output_found || !S_ISREG(input.st_mode)
-        || input.st_dev != output.st_dev || input.st_ino != output.st_ino)
+    if (!input_found || !output_found || !same_regular_file(input, output))
         return std::nullopt;
     return output_path.value_or("salida estándar")
            + ": es la propia lista; la salida debe ser otro fichero";

@@ -1,6 +1,6 @@
-#include "settings/temp_file.h"
+#include "files/temp_file.h"
 
-#include "settings/replace_error.h"
+#include "files/replace_error.h"
 
 #include <QRandomGenerator>
 

@@ -1,4 +1,4 @@
-#include "gui/latest_job_thread.h"
+#include "jobs/latest_job_thread.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

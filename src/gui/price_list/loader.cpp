@@ -1,0 +1,206 @@
+#include "gui/price_list/loader.h"
+
+#include "gui/price_list/row_batcher.h"
+#include "listio/list_input.h"
+#include "listio/list_output.h"
+#include "pricelist/price_list.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <utility>
+
+namespace tarvello {
+
+namespace {
+
+int permille(const pricelist::SourcePosition& position)
+{
+    return position.total == 0 ? 1000 : static_cast<int>(position.done * 1000 / position.total);
+}
+
+// A progress report every 64 blocks, about a quarter of a million rows.
+constexpr std::size_t blocks_per_report = 64;
+
+} // namespace
+
+PriceListLoader::PriceListLoader(QObject* parent)
+    : QObject(parent)
+{
+}
+
+PriceListLoader::Generation PriceListLoader::start(Job job)
+{
+    job_ = job;
+    return ++generation_;
+}
+
+template <typename Function>
+void PriceListLoader::post(Generation generation, Function f)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, f = std::move(f)] {
+            if (generation == generation_)
+                f();
+        },
+        Qt::QueuedConnection);
+}
+
+template <typename Function>
+void PriceListLoader::post_end(Generation generation, Function f)
+{
+    post(generation, [this, f = std::move(f)] {
+        job_ = Job::none;
+        f();
+    });
+}
+
+void PriceListLoader::open(const QString& path, const pricelist::ReadOptions& read,
+                           const pricelist::DefaultPercentages& defaults)
+{
+    const Generation generation = start(Job::opening);
+    thread_.run([=, this](const StopFlag& stop) {
+        read_list(generation, stop, path, read, defaults);
+    });
+}
+
+void PriceListLoader::reprice(std::vector<pricelist::SharedBlock> blocks,
+                              pricelist::SharedLayout layout,
+                              const pricelist::DefaultPercentages& defaults)
+{
+    const Generation generation = start(Job::repricing);
+    thread_.run([=, this, blocks = std::move(blocks)](const StopFlag& stop) {
+        price_again(generation, stop, blocks, layout, defaults);
+    });
+}
+
+void PriceListLoader::save(const QString& path, std::vector<pricelist::SharedBlock> blocks,
+                           pricelist::SharedLayout layout,
+                           const pricelist::DefaultPercentages& defaults)
+{
+    const Generation generation = start(Job::saving);
+    thread_.run([=, this, blocks = std::move(blocks)](const StopFlag& stop) {
+        write_list(generation, stop, path, blocks, layout, defaults);
+    });
+}
+
+PriceListLoader::Job PriceListLoader::cancel()
+{
+    const Job cancelled = job_;
+    start(Job::none);
+    thread_.stop();
+    return cancelled;
+}
+
+void PriceListLoader::read_list(Generation generation, const StopFlag& stop,
+                                const QString& path, const pricelist::ReadOptions& read,
+                                const pricelist::DefaultPercentages& defaults)
+{
+    const auto fail = [&, name = QFileInfo(path).fileName()](const std::string& why) {
+        post_end(generation, [this, message = name + QStringLiteral(": ") + QString::fromStdString(why)] {
+            Q_EMIT failed(message);
+        });
+    };
+    post(generation, [this] { Q_EMIT progress(-1); });
+    ListInput input;
+    if (auto problem = open_list_input(QFile::encodeName(path).toStdString(), input))
+        return fail(*problem);
+    try {
+        pricelist::ReadOptions stoppable = read;
+        stoppable.stop_requested = [&stop] { return stop.stopped(); };
+        auto layout = std::make_shared<const pricelist::ListLayout>(
+            pricelist::analyse_price_list(input.stream, stoppable));
+        pricelist::check_defaults(*layout, defaults);
+        read_rows(generation, stop, input.stream, layout, defaults);
+    } catch (const pricelist::Stopped&) {
+        return;  // cancelled, or the window is closing: nothing to say
+    } catch (const pricelist::AmbiguousDecimals& error) {
+        auto decimals = std::make_shared<const pricelist::AmbiguousDecimals>(error);
+        post_end(generation, [this, decimals] { Q_EMIT ambiguous(decimals); });
+    } catch (const pricelist::PriceListError& error) {
+        fail(error.what());
+    }
+}
+
+// The list's records, stored in blocks and priced a block at a time, to the window.
+void PriceListLoader::read_rows(Generation generation, const StopFlag& stop, std::istream& in,
+                                const pricelist::SharedLayout& layout,
+                                const pricelist::DefaultPercentages& defaults)
+{
+    post(generation, [this, layout, defaults] { Q_EMIT list_started(layout, defaults); });
+    pricelist::CsvReader records = pricelist::open_records(in, *layout);
+    RowBatcher batcher([&](std::shared_ptr<const pricelist::RowBatch> batch) {
+        post(generation, [this, batch = std::move(batch), done = permille(records.position())] {
+            Q_EMIT rows_ready(batch);
+            Q_EMIT progress(done);
+        });
+    });
+    auto block = std::make_shared<pricelist::RecordBlock>();
+    const auto add_block = [&] {
+        block->seal();
+        pricelist::BlockMarks marks = pricelist::price_block(*block, *layout, defaults);
+        batcher.add(std::exchange(block, std::make_shared<pricelist::RecordBlock>()), std::move(marks));
+    };
+    pricelist::Record record;
+    while (records.next(record)) {
+        if (stop.stopped())
+            return;
+        block->add(record);
+        if (block->full())
+            add_block();
+    }
+    if (block->size() > 0)
+        add_block();
+    batcher.finish();
+    post_end(generation, [this] { Q_EMIT list_read(); });
+}
+
+void PriceListLoader::price_again(Generation generation, const StopFlag& stop,
+                                  const std::vector<pricelist::SharedBlock>& blocks,
+                                  const pricelist::SharedLayout& layout,
+                                  const pricelist::DefaultPercentages& defaults)
+{
+    auto marks = std::make_shared<std::vector<pricelist::BlockMarks>>();
+    marks->reserve(blocks.size());
+    for (const pricelist::SharedBlock& block : blocks) {
+        if (stop.stopped())
+            return;
+        marks->push_back(pricelist::price_block(*block, *layout, defaults));
+        if (marks->size() % blocks_per_report == 0) {
+            const int done = permille({marks->size(), blocks.size()});
+            post(generation, [this, done] { Q_EMIT progress(done); });
+        }
+    }
+    post_end(generation, [this, done = pricelist::SharedMarks(std::move(marks)), defaults] {
+        Q_EMIT repriced(done, defaults);
+    });
+}
+
+void PriceListLoader::write_list(Generation generation, const StopFlag& stop,
+                                 const QString& path,
+                                 const std::vector<pricelist::SharedBlock>& blocks,
+                                 const pricelist::SharedLayout& layout,
+                                 const pricelist::DefaultPercentages& defaults)
+{
+    PricedListJob job;
+    job.records = [&blocks] { return std::make_unique<pricelist::BlockSource>(blocks); };
+    job.layout = layout.get();
+    job.defaults = defaults;
+    job.handlers.stop_requested = [&stop] { return stop.stopped(); };
+    job.handlers.on_progress = [&](const pricelist::Progress& at) {
+        post(generation, [this, done = permille(at.source)] { Q_EMIT progress(done); });
+    };
+    try {
+        if (auto problem = write_priced_list(QFile::encodeName(path).toStdString(), job)) {
+            const QString message = QFileInfo(path).fileName() + QStringLiteral(": ")
+                + QString::fromStdString(*problem);
+            return post_end(generation, [this, message] { Q_EMIT failed(message); });
+        }
+    } catch (const pricelist::Stopped&) {
+        return;  // cancelled: the file is left as it was
+    }
+    post_end(generation, [this, path] { Q_EMIT saved(path); });
+}
+
+} // namespace tarvello

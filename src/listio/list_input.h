@@ -1,0 +1,35 @@
+#pragma once
+
+// Where a price list comes from, for the command line and the window alike, and the checks
+// on its file before any row is read. The list is read twice (once to learn its columns
+// and separators, once to price it), so standard input is first copied to a temporary file
+// that can be read again.
+
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace tarvello {
+
+// The list opened for reading, with the name the command reports it under.
+struct ListInput {
+    std::ifstream stream;
+    std::string display_name;  // the path as given, or "(entrada estándar)" for "-"
+};
+
+// Opens path ("-" for standard input, copied to an unnamed temporary file) and checks that
+// it holds text. Returns nothing when the list is open, else why not, in Spanish, for the
+// caller to put after the file's name: "no existe", "no hay permiso para leerlo", "es una
+// carpeta, no un fichero", "no es un fichero de texto (CSV)".
+std::optional<std::string> open_list_input(const std::string& path, ListInput& input);
+
+// True when both paths name one existing file, through any link or path.
+bool same_file(const std::string& a, const std::string& b);
+
+// One line when the output is the list itself (the same file, through any link or path),
+// which writing the priced list would destroy, or make grow while it is read (standard
+// output appending to the list); nothing otherwise. No output_path: standard output.
+std::optional<std::string> output_overwrites_input(const std::string& input_path,
+                                                   const std::optional<std::string>& output_path);
+
+}  // namespace tarvello

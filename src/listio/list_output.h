@@ -1,0 +1,40 @@
+#pragma once
+
+// Writing a priced list to its output, for the command line and the window alike: a file,
+// replaced whole once complete through the crash-safe replace (files/file_replace.h), or
+// standard output. The rows are priced and written by the one row loop, price_records, so
+// the window saves the bytes the command writes.
+
+#include "pricelist/price_list.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tarvello {
+
+// A fresh source of the list's records, from its first data record. The output may be
+// written twice (a folder that refuses the new file makes the replace rewrite the file in
+// place), so each writing takes a source of its own.
+using RecordsFactory = std::function<std::unique_ptr<pricelist::RecordSource>()>;
+
+struct PricedListJob {
+    RecordsFactory records;
+    const pricelist::ListLayout* layout = nullptr;
+    pricelist::DefaultPercentages defaults;
+    pricelist::OutputDialect dialect = pricelist::OutputDialect::spreadsheet;
+    // Row errors come from the first writing only, so each is reported once. A stop is
+    // honoured while a new file is written, never in place, where it would cut the file.
+    pricelist::RowHandlers handlers;
+};
+
+// Prices the job's records into the file at output_path, or into standard output when
+// there is none. Returns nothing when all of it went out, else why not, one line for the
+// caller to put after the output's name: "cannot open a new file: Permission denied".
+// Throws pricelist::Stopped when the job's handlers asked to stop; the target is then
+// left as it was.
+std::optional<std::string> write_priced_list(const std::optional<std::string>& output_path,
+                                             const PricedListJob& job);
+
+}  // namespace tarvello
