@@ -1,11 +1,14 @@
 // Every change the user makes to an entry field's text counts as typing that text would:
 // the context menu's Paste, Cut, Delete, Undo and Redo, a drop and a middle-click paste
-// leave the results, and in the main window the saved file, exactly as typing the same
-// text leaves them. And a typed key still computes once and hands over at most one save.
+// leave the results, in the main window the saved file and in the list window the priced
+// table, exactly as typing the same text leaves them. And a typed key still computes once
+// and hands over at most one save.
 
+#include "core/number_text.h"
 #include "gui/edit_trigger.h"
 #include "gui/inflacion.h"
 #include "gui/main_window_fixture.h"
+#include "gui/price_list/window.h"
 #include "settings/held_save.h"
 #include "support/qt_printers.h"
 
@@ -16,7 +19,9 @@
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -216,6 +221,51 @@ protected:
         }
     }
 
+    // The same in a list window's commission field, which the list's second row takes as
+    // its default: the table must be priced again as typing would price it.
+    void expect_list_window_edits_count_as_typing(std::span<const EditPath> paths)
+    {
+        open_window();
+        set_all(QString(), QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0"));
+        window->open_price_list(QStringLiteral(TARVELLO_GUI_FIXTURES "/productos.csv"));
+        auto* lista = window->findChild<PriceListWindow*>(QStringLiteral("lista_precios"));
+        ASSERT_NE(lista, nullptr);
+        auto* comision = lista->findChild<QLineEdit*>(QStringLiteral("lista_comision"));
+        auto* cancelar = lista->findChild<QPushButton*>(QStringLiteral("lista_cancelar"));
+        const QAbstractItemModel* table = lista->findChild<QTableView*>(QStringLiteral("lista_tabla"))->model();
+        const auto outcome = [&] {
+            // The repricing an edit started, if any, is done once Cancelar is off again.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !cancelar->isEnabled(); }));
+            QStringList cells;
+            for (int row = 0; row < table->rowCount(); ++row)
+                cells << table->index(row, table->columnCount() - 1).data().toString();
+            return cells;
+        };
+        const auto type_comision = [&](const QString& text) {
+            comision->selectAll();
+            QTest::keyClick(comision, Qt::Key_Delete);
+            QTest::keyClicks(comision, text);
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return table->rowCount() == 5 && !cancelar->isEnabled(); }));
+
+        for (const EditPath& path : paths) {
+            SCOPED_TRACE(path.name);
+            comision->setText(QStringLiteral("30"));  // an undo history of its own for each path
+            QTest::keyClick(comision, Qt::Key_End);
+            const QStringList at_30 = outcome();
+            path.edit(comision);
+            ASSERT_EQ(comision->text(), path.text_after(QStringLiteral("30")));
+            const QStringList edited = outcome();
+
+            type_comision(comision->text());
+            const QStringList typed = outcome();
+            EXPECT_EQ(edited, typed);
+            // 307 is out of range and changes nothing; 3 and 90 reprice the second row.
+            const std::optional<double> value = read_rounded(comision->text());
+            if (value && *value != 30 && *value <= 99)
+                EXPECT_NE(typed, at_30) << "the default commission prices the second row";
+        }
+    }
 };
 
 TEST_F(FieldEditsTest, MenuAndDropEditsInTheMainWindowCountAsTyping)
@@ -226,6 +276,11 @@ TEST_F(FieldEditsTest, MenuAndDropEditsInTheMainWindowCountAsTyping)
 TEST_F(FieldEditsTest, MenuAndDropEditsInAnInflationWindowCountAsTyping)
 {
     expect_inflation_edits_count_as_typing(edit_paths);
+}
+
+TEST_F(FieldEditsTest, MenuAndDropEditsInTheListWindowCountAsTyping)
+{
+    expect_list_window_edits_count_as_typing(edit_paths);
 }
 
 TEST_F(FieldEditsTest, MiddleClickPasteCountsAsTyping)

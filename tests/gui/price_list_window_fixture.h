@@ -132,10 +132,10 @@ protected:
         return box;
     }
 
-    // What `tarvello --lista` writes for the list with these percentages.
-    QByteArray command_line_output(const QString& list, const QStringList& percentages)
+    // What `tarvello --lista` writes for the list with these percentages, into out.
+    QByteArray command_line_output(const QString& list, const QStringList& percentages,
+                                   const QString& out = QDir::current().filePath(QStringLiteral("cli-output.csv")))
     {
-        const QString out = QDir::current().filePath(QStringLiteral("cli-output.csv"));
         QProcess process;
         process.start(QStringLiteral(TARVELLO_PROGRAM),
                       QStringList{QStringLiteral("--lista"), list, QStringLiteral("-o"), out}

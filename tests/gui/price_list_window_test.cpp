@@ -180,6 +180,38 @@ TEST_F(PriceListWindowTest, AFileTheUserMayNotReadGetsOneMessage)
     EXPECT_EQ(table()->rowCount(), 5);
 }
 
+// A folder where this user may not add files, holding the files to replace (a shared folder
+// the user was given files in): the command rewrites its output in place there, and the
+// window's "Guardar como…" saves the same bytes the same way.
+TEST_F(PriceListWindowTest, SavesIntoAFolderThatRefusesNewFilesAsTheCommandDoes)
+{
+    open_list_window(QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0"), productos);
+    QDir shared(QDir::current().filePath(QStringLiteral("compartida")));
+    ASSERT_TRUE(shared.mkpath(QStringLiteral(".")));
+    const QString by_window = shared.filePath(QStringLiteral("ventana.csv"));
+    const QString by_command = shared.filePath(QStringLiteral("orden.csv"));
+    write_file(by_window, "old\r\n");
+    write_file(by_command, "old\r\n");
+    ASSERT_TRUE(QFile::setPermissions(shared.path(), QFile::ReadOwner | QFile::ExeOwner));
+    if (QFile probe(shared.filePath(QStringLiteral("nueva"))); probe.open(QIODevice::WriteOnly)) {
+        QFile::setPermissions(shared.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GTEST_SKIP() << "this process adds files to any folder; the test runs again without that power";
+    }
+
+    const QByteArray command = command_line_output(
+        productos, {QStringLiteral("--comision=30"), QStringLiteral("--iva=21"), QStringLiteral("--descuento=0")},
+        by_command);
+    lista->save_to(by_window);
+    QMessageBox* box = message_box("lista_confirmar");
+    ASSERT_NE(box, nullptr);
+    box->button(QMessageBox::Yes)->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }));
+    EXPECT_EQ(message(), QStringLiteral("Guardada en ventana.csv"));
+    EXPECT_TRUE(command.contains("Precio final"));
+    EXPECT_EQ(file_bytes(by_window), command);
+    QFile::setPermissions(shared.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 TEST_F(PriceListWindowTest, AsksWhichDecimalMarkWhenTheListReadsBothWays)
 {
     write_file(QStringLiteral("miles.csv"), "producto;coste\r\nMesa;1.000\r\nSilla;2.500\r\n");
