@@ -5,6 +5,7 @@
 // mark or Windows-1252, which is decoded to UTF-8 (0x80 is "€"). The stream is read in
 // 64 KiB blocks and never held whole, so a long list needs no more memory than a short one.
 
+#include "pricelist/csv_dialect.h"
 #include "pricelist/record.h"
 
 #include <cstdint>
@@ -14,16 +15,6 @@
 #include <string_view>
 
 namespace tarvello::pricelist {
-
-enum class Encoding { utf8, windows1252 };
-
-// How a list is written, as sniff_csv finds it at the start of the list.
-struct CsvDialect {
-    Encoding encoding = Encoding::utf8;
-    bool byte_order_mark = false;  // the list starts with EF BB BF (skipped)
-    char delimiter = ';';
-    bool sep_line = false;         // the first line was "sep=X" (skipped, X is the delimiter)
-};
 
 // Reads records from the stream's current position, which must be the start of the list
 // (the byte-order mark and a "sep=" line are skipped as the dialect says). Line numbers
@@ -61,14 +52,5 @@ class EncodingMismatch : public std::exception {
 public:
     const char* what() const noexcept override { return "not UTF-8"; }
 };
-
-// Looks at the start of the stream (it is put back where it was): the byte-order mark, a
-// "sep=X" line, UTF-8 or Windows-1252 as far as the sample shows, and the delimiter. Of
-// ";", "\t" and ",", quote-aware, the one that splits the header line and gives its field
-// count to the most sampled lines wins (";" before "\t" before "," on a tie); a header that
-// none splits makes a one-column list. A "sep=" line may name ";", ",", tab or "|", and so
-// may `forced_delimiter` (0 for none), which wins. Throws PriceListError for another forced
-// delimiter or when even the best delimiter fits no more than half of the lines.
-CsvDialect sniff_csv(std::istream& in, char forced_delimiter);
 
 } // namespace tarvello::pricelist

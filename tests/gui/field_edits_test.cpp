@@ -262,8 +262,9 @@ protected:
             EXPECT_EQ(edited, typed);
             // 307 is out of range and changes nothing; 3 and 90 reprice the second row.
             const std::optional<double> value = read_rounded(comision->text());
-            if (value && *value != 30 && *value <= 99)
+            if (value && *value != 30 && *value <= 99) {
                 EXPECT_NE(typed, at_30) << "the default commission prices the second row";
+            }
         }
     }
 };

@@ -1,0 +1,81 @@
+#include "pricelist/csv_record.h"
+
+namespace tarvello::pricelist {
+
+namespace {
+
+// Line breaks in the text of a quoted field: LF, and CR not followed by LF.
+std::uint64_t line_breaks(std::string_view part)
+{
+    std::uint64_t breaks = 0;
+    for (std::size_t k = 0; k < part.size(); ++k)
+        if (part[k] == '\n' || (part[k] == '\r' && (k + 1 == part.size() || part[k + 1] != '\n')))
+            ++breaks;
+    return breaks;
+}
+
+// Reads a quoted field from just after its opening quote to just after its closing one
+// (a doubled quote is one quote of the text) and moves `i` there. At the end of the list
+// an open quote takes the rest of it. False when more text must come first.
+bool read_quoted(std::string_view text, std::size_t& i, bool at_end, Record& record,
+                 std::uint64_t& lines)
+{
+    while (true) {
+        const std::size_t quote = text.find('"', i);
+        // A quote at the very end may be the first of a doubled one.
+        if ((quote == std::string_view::npos || quote + 1 == text.size()) && !at_end)
+            return false;
+        if (quote == std::string_view::npos) {
+            lines += line_breaks(text.substr(i));
+            record.append(text.substr(i));
+            record.unclosed_quote = true;
+            i = text.size();
+            return true;
+        }
+        lines += line_breaks(text.substr(i, quote - i));
+        record.append(text.substr(i, quote - i));
+        i = quote + 1;
+        if (i == text.size() || text[i] != '"')
+            return true;
+        record.append('"');
+        ++i;
+    }
+}
+
+} // namespace
+
+ParseStatus parse_record(std::string_view text, std::size_t& pos, char delimiter, bool at_end,
+                         Record& record, std::uint64_t& lines)
+{
+    record.clear();
+    if (pos >= text.size())
+        return at_end ? ParseStatus::end : ParseStatus::need_more;
+    std::size_t i = pos;
+    lines = 1;
+    while (true) {
+        if (i < text.size() && text[i] == '"' && !read_quoted(text, ++i, at_end, record, lines))
+            return ParseStatus::need_more;
+        // Unquoted text, or what follows a closing quote, up to the delimiter or line end.
+        const std::size_t start = i;
+        while (i < text.size() && text[i] != delimiter && text[i] != '\n' && text[i] != '\r')
+            ++i;
+        record.append(text.substr(start, i - start));
+        if (i == text.size() && !at_end)
+            return ParseStatus::need_more;
+        record.end_field();
+        if (i < text.size() && text[i] == delimiter) {
+            ++i;
+            continue;
+        }
+        if (i < text.size() && text[i] == '\r') {
+            if (i + 1 == text.size() && !at_end)
+                return ParseStatus::need_more;
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        }
+        pos = std::min(i + 1, text.size());
+        return ParseStatus::record;
+    }
+}
+
+} // namespace tarvello::pricelist

@@ -1,0 +1,23 @@
+#pragma once
+
+// The grammar of one CSV record as spreadsheets write it, shared by the reader and the
+// dialect sniffer: RFC 4180 quotes (doubled quotes, delimiters and line breaks inside
+// quotes) and CRLF, LF or CR line ends.
+
+#include "pricelist/record.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace tarvello::pricelist {
+
+enum class ParseStatus { record, need_more, end };
+
+// Parses the record at text[pos] into `record` (cleared first). `at_end` says no more text
+// will follow. On ParseStatus::record, pos is past its line end and `lines` holds the
+// physical lines it took; need_more asks for more text before the record can end.
+ParseStatus parse_record(std::string_view text, std::size_t& pos, char delimiter, bool at_end,
+                         Record& record, std::uint64_t& lines);
+
+} // namespace tarvello::pricelist
