@@ -1,15 +1,13 @@
 #include "core/number_text.h"
 #include "support/qt_printers.h"
+#include "support/same_double.h"
 
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <clocale>
 #include <cmath>
-#include <cstdint>
-#include <ios>
 #include <limits>
 #include <ostream>
 
@@ -22,19 +20,6 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double max = std::numeric_limits<double>::max();
 constexpr double smallest = std::numeric_limits<double>::denorm_min();
-
-// Same sign bit and same value, or both NaN with the same sign bit. Unlike ==, tells -0.0
-// from 0.0 and matches NaN.
-testing::AssertionResult same_double(double actual, double expected)
-{
-    const bool same = std::isnan(actual) && std::isnan(expected)
-                          ? std::signbit(actual) == std::signbit(expected)
-                          : std::bit_cast<std::uint64_t>(actual)
-                                == std::bit_cast<std::uint64_t>(expected);
-    if (same)
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << std::hexfloat << actual << " is not " << expected;
-}
 
 struct ParseRow {
     const char* name;
