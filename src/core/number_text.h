@@ -2,7 +2,8 @@
 
 // How entry text becomes a number and how numbers become text. Every rule works on the
 // exact binary value of a double and none depends on the locale, so a desktop that writes
-// decimals with "," reads and shows the same as any other.
+// decimals with "," reads and shows the same as any other. Reading lives in
+// number_parse.cpp, rounding and writing in number_format.cpp.
 
 #include <QString>
 #include <QStringView>

@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
@@ -214,119 +212,6 @@ std::optional<double> read_number(std::string_view text)
     return negative ? -*magnitude : *magnitude;
 }
 
-// The exact value of `magnitude` (not negative) × 100 rounded to an integer, an exact tie to
-// the even one, for magnitudes below 1e13; nothing above, where to_chars does the work.
-// m × 100 is p + e exactly (fma gives the product's rounding error exactly), and the sign of
-// (p − floor(p) − ½) + e, which IEEE addition keeps, says which way the fraction goes.
-std::optional<std::int64_t> exact_cents(double magnitude)
-{
-    if (!(magnitude < 1e13))
-        return std::nullopt;
-    if (magnitude < 1e-3)
-        return 0;  // a tenth of a cent at most
-    const double p = magnitude * 100;
-    const double e = std::fma(magnitude, 100.0, -p);
-    const double whole = static_cast<double>(static_cast<std::int64_t>(p));  // p < 2^63
-    const double above_half = ((p - whole) - 0.5) + e;
-    auto cents = static_cast<std::int64_t>(whole);
-    if (above_half > 0 || (above_half == 0 && cents % 2 == 1))
-        ++cents;
-    return cents;
-}
-
-// The exact value rounded to two decimals, an exact tie to the even digit, as "-1234.57";
-// "-" whenever the sign bit is set. Finite values only; returns the end.
-char* write_finite_fixed2(char* out, double value)
-{
-    const std::optional<std::int64_t> cents = exact_cents(std::abs(value));
-    if (!cents)
-        return std::to_chars(out, out + number_chars_capacity, value, std::chars_format::fixed, 2).ptr;
-    if (std::signbit(value))
-        *out++ = '-';
-    out = std::to_chars(out, out + number_chars_capacity, *cents / 100).ptr;
-    *out++ = '.';
-    *out++ = static_cast<char>('0' + *cents % 100 / 10);
-    *out++ = static_cast<char>('0' + *cents % 10);
-    return out;
-}
-
-// "inf", "-inf" or "nan"; returns the end.
-char* write_non_finite(char* out, double value)
-{
-    const std::string_view text = std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
-    return std::copy(text.begin(), text.end(), out);
-}
-
-// A finite value's shortest round-trip digits as d.ddd × 10^exponent.
-struct ShortestDigits {
-    bool negative;
-    std::array<char, 20> digits;  // at most 17 significant digits
-    std::size_t count;
-    int exponent;
-};
-
-ShortestDigits shortest_digits(double value)
-{
-    // Shortest scientific text such as "-1.2345e+02" or "5e-324".
-    std::array<char, 32> buffer;
-    const std::to_chars_result written = std::to_chars(
-        buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
-    std::string_view text(buffer.data(), written.ptr);
-    ShortestDigits result{consume(text, '-'), {}, 0, 0};
-    const std::size_t e = text.find('e');
-    for (std::size_t i = 0; i < e; ++i)
-        if (text[i] != '.')
-            result.digits[result.count++] = text[i];
-    // from_chars takes no "+", so read the exponent's digits and apply its sign.
-    std::from_chars(text.data() + e + 2, text.data() + text.size(), result.exponent);
-    if (text[e + 1] == '-')
-        result.exponent = -result.exponent;
-    return result;
-}
-
-// format_shortest_finite's text as ASCII at `out`; returns the end.
-char* write_shortest_finite(char* out, double value, double positional_limit, int min_exponent_digits)
-{
-    Q_ASSERT(std::isfinite(value));
-    const ShortestDigits d = shortest_digits(value);
-    const char* digits = d.digits.data();
-    if (d.negative)
-        *out++ = '-';
-    const double magnitude = std::abs(value);
-    if (magnitude == 0.0 || (magnitude >= 1e-4 && magnitude < positional_limit)) {
-        if (d.exponent < 0) {
-            *out++ = '0';
-            *out++ = '.';
-            out = std::fill_n(out, -d.exponent - 1, '0');
-            return std::copy_n(digits, d.count, out);
-        }
-        const auto integer_digits = static_cast<std::size_t>(d.exponent) + 1;
-        if (d.count > integer_digits) {
-            out = std::copy_n(digits, integer_digits, out);
-            *out++ = '.';
-            return std::copy(digits + integer_digits, digits + d.count, out);
-        }
-        out = std::copy_n(digits, d.count, out);
-        out = std::fill_n(out, integer_digits - d.count, '0');
-        *out++ = '.';
-        *out++ = '0';
-        return out;
-    }
-    *out++ = digits[0];
-    if (d.count > 1) {
-        *out++ = '.';
-        out = std::copy(digits + 1, digits + d.count, out);
-    }
-    *out++ = 'e';
-    *out++ = d.exponent < 0 ? '-' : '+';
-    std::array<char, 8> exponent;
-    char* exponent_end = std::to_chars(exponent.data(), exponent.data() + exponent.size(),
-                                       std::abs(d.exponent)).ptr;
-    const auto exponent_digits = static_cast<int>(exponent_end - exponent.data());
-    out = std::fill_n(out, std::max(0, min_exponent_digits - exponent_digits), '0');
-    return std::copy(exponent.data(), exponent_end, out);
-}
-
 // The ASCII white space that to_ascii makes a space: tab, line feed, vertical tab, form
 // feed and carriage return.
 bool is_ascii_space(char c)
@@ -364,78 +249,6 @@ double parse_number_utf8(std::string_view text)
     if (!value)
         throw InvalidNumber("not a number: \"" + std::string(text) + '"');
     return *value;
-}
-
-double round2(double value)
-{
-    if (!std::isfinite(value))
-        return value;
-    if (const std::optional<std::int64_t> cents = exact_cents(std::abs(value)))
-        return std::copysign(static_cast<double>(*cents) / 100, value);  // one correct rounding
-    std::array<char, number_chars_capacity> text;
-    const char* end = write_finite_fixed2(text.data(), value);
-    double rounded = 0.0; // reading back our own text cannot fail
-    std::from_chars(text.data(), end, rounded);
-    return rounded;
-}
-
-char* write_fixed2(char* out, double value)
-{
-    return std::isfinite(value) ? write_finite_fixed2(out, value) : write_non_finite(out, value);
-}
-
-char* write_shortest(char* out, double value)
-{
-    if (!std::isfinite(value))
-        return write_non_finite(out, value);
-    // A rounded result (round2's double for a whole number of cents below 1e13) has at most
-    // fifteen significant digits, and distinct decimals of fifteen digits are distinct
-    // doubles: its cents, without trailing zeros, are its shortest digits.
-    const std::optional<std::int64_t> cents = exact_cents(std::abs(value));
-    if (cents && static_cast<double>(*cents) / 100 == std::abs(value)) {
-        if (std::signbit(value))
-            *out++ = '-';
-        out = std::to_chars(out, out + number_chars_capacity, *cents / 100).ptr;
-        *out++ = '.';
-        *out++ = static_cast<char>('0' + *cents % 100 / 10);
-        if (*cents % 10 != 0)
-            *out++ = static_cast<char>('0' + *cents % 10);
-        return out;
-    }
-    return write_shortest_finite(out, value, 1e16, 2);
-}
-
-QString format_fixed2(double value)
-{
-    std::array<char, number_chars_capacity> buffer;
-    std::string_view text(buffer.data(), write_fixed2(buffer.data(), value));
-    if (!std::isfinite(value))
-        return QString::fromLatin1(text);
-    QString result;
-    if (consume(text, '-'))
-        result += u'-';
-    const std::size_t integer_digits = text.size() - 3; // before ".dd"
-    for (std::size_t i = 0; i < integer_digits; ++i) {
-        if (i > 0 && (integer_digits - i) % 3 == 0)
-            result += u',';
-        result += QLatin1Char(text[i]);
-    }
-    result += QLatin1StringView(text.data() + integer_digits, text.data() + text.size());
-    return result;
-}
-
-QString format_shortest(double value)
-{
-    std::array<char, number_chars_capacity> buffer;
-    return QString::fromLatin1(
-        std::string_view(buffer.data(), write_shortest(buffer.data(), value)));
-}
-
-QString format_shortest_finite(double value, double positional_limit, int min_exponent_digits)
-{
-    std::array<char, number_chars_capacity> buffer;
-    return QString::fromLatin1(std::string_view(
-        buffer.data(), write_shortest_finite(buffer.data(), value, positional_limit, min_exponent_digits)));
 }
 
 } // namespace tarvello
