@@ -219,36 +219,80 @@ bool is_ascii_space(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+bool is_ascii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Any text: the digits and spaces of every script made ASCII first.
+std::optional<double> read_text(QStringView text)
+{
+    const std::string ascii = to_ascii(text);
+    return read_number(trimmed(ascii));
+}
+
+// ASCII text, whose white space is read as to_ascii reads it.
+std::optional<double> read_ascii(std::string_view text)
+{
+    const auto other_space = [](char c) { return c != ' ' && is_ascii_space(c); };
+    if (std::none_of(text.begin(), text.end(), other_space))
+        return read_number(trimmed(text));
+    std::string spaced(text);
+    std::replace_if(spaced.begin(), spaced.end(), is_ascii_space, ' ');
+    return read_number(trimmed(spaced));
+}
+
+QString from_utf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// UTF-8 bytes: plain ASCII read as it is, anything else through read_text, so there is one
+// grammar.
+std::optional<double> read_utf8(std::string_view text)
+{
+    return is_ascii(text) ? read_ascii(text) : read_text(from_utf8(text));
+}
+
+std::optional<double> rounded(std::optional<double> value)
+{
+    if (!value)
+        return std::nullopt;
+    return round2(*value);
+}
+
 } // namespace
+
+InvalidNumber::InvalidNumber(QStringView text)
+    : std::invalid_argument("not a number: \"" + text.toString().toStdString() + '"')
+{
+}
 
 double parse_number(QStringView text)
 {
-    const std::string ascii = to_ascii(text);
-    const std::optional<double> value = read_number(trimmed(ascii));
+    const std::optional<double> value = read_text(text);
     if (!value)
-        throw InvalidNumber("not a number: \"" + text.toString().toStdString() + '"');
+        throw InvalidNumber(text);
     return *value;
 }
 
 double parse_number_utf8(std::string_view text)
 {
-    bool other_space = false;
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return parse_number(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-        other_space = other_space || (c != ' ' && is_ascii_space(c));
-    }
-    std::optional<double> value;
-    if (other_space) {
-        std::string spaced(text);
-        std::replace_if(spaced.begin(), spaced.end(), is_ascii_space, ' ');
-        value = read_number(trimmed(spaced));
-    } else {
-        value = read_number(trimmed(text));
-    }
+    const std::optional<double> value = read_utf8(text);
     if (!value)
-        throw InvalidNumber("not a number: \"" + std::string(text) + '"');
+        throw InvalidNumber(from_utf8(text));
     return *value;
+}
+
+std::optional<double> read_rounded(QStringView text)
+{
+    return rounded(read_text(text));
+}
+
+std::optional<double> read_rounded_utf8(std::string_view text)
+{
+    return rounded(read_utf8(text));
 }
 
 } // namespace tarvello

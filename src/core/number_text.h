@@ -9,6 +9,7 @@
 #include <QStringView>
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -18,6 +19,8 @@ namespace tarvello {
 class InvalidNumber : public std::invalid_argument {
 public:
     using std::invalid_argument::invalid_argument;
+    // The error for unreadable entry text: InvalidNumber(u"12,5").what() == "not a number: \"12,5\""
+    explicit InvalidNumber(QStringView text);
 };
 
 // Reads entry text as the double nearest to the decimal value written.
@@ -37,6 +40,15 @@ double parse_number(QStringView text);
 // grammar. Bytes that are not UTF-8 never form a number.
 // parse_number_utf8(" 12.5 ") == 12.5, parse_number_utf8("12,5") throws InvalidNumber
 double parse_number_utf8(std::string_view text);
+
+// Entry text as every field and cell is read: parse_number, then round2; nothing for text
+// that parse_number refuses. Unreadable text costs no exception.
+// read_rounded(u"2.675") == 2.67, read_rounded(u"-0.001") == -0.0, read_rounded(u"12,5") is empty
+std::optional<double> read_rounded(QStringView text);
+
+// read_rounded for UTF-8 bytes, read as parse_number_utf8 reads them.
+// read_rounded_utf8("0.125") == 0.12, read_rounded_utf8("abc") is empty
+std::optional<double> read_rounded_utf8(std::string_view text);
 
 // Rounds to the nearest multiple of 0.01 by the exact binary value; only an exact tie
 // (0.125) goes to the even last digit. Keeps the sign, so -0.001 gives -0.0; NaN and

@@ -6,9 +6,12 @@ namespace tarvello {
 
 namespace {
 
-double read_rounded(QStringView text)
+// The field's value as read_rounded reads it; throws InvalidNumber when it is unreadable.
+double read_field(QStringView text)
 {
-    return round2(parse_number(text));
+    if (const std::optional<double> value = read_rounded(text))
+        return *value;
+    throw InvalidNumber(text);
 }
 
 } // namespace
@@ -17,8 +20,8 @@ PriceInputs read_price_inputs(QStringView costo, QStringView comision, QStringVi
                               QStringView descuento)
 {
     // Braced initialisation evaluates in order, so the first unreadable field is the one reported.
-    return PriceInputs{read_rounded(costo), read_rounded(comision), read_rounded(iva),
-                       read_rounded(descuento)};
+    return PriceInputs{read_field(costo), read_field(comision), read_field(iva),
+                       read_field(descuento)};
 }
 
 PriceGate check_price_gates(const PriceInputs& in)

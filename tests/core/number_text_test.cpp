@@ -9,6 +9,7 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <ostream>
 
 using namespace tarvello;
@@ -122,6 +123,42 @@ TEST(ParseNumber, RejectsEverythingElse)
     for (const QStringView text : rows) {
         SCOPED_TRACE(text.toString().toStdString());
         EXPECT_THROW(parse_number(text), InvalidNumber);
+    }
+}
+
+TEST(ReadRounded, ReadsAndRoundsOrGivesNothing)
+{
+    // Each text as UTF-8 bytes and as a QString: both readers give the same.
+    const struct {
+        const char* name;
+        const char* text;
+        std::optional<double> rounded;
+    } rows[] = {
+        {"readable", " 1_000.5 ", 1000.5},
+        {"rounded", "142.857", 142.86},
+        {"stored just below the half", "2.675", 2.67},
+        {"a true tie goes to even", "0.125", 0.12},
+        {"negative to zero keeps the sign", "-0.001", -0.0},
+        {"white space of other kinds", "\t12\r\n", 12.0},
+        {"digits of another script", "\u0661\u0662.5", 12.5},  // Arabic-Indic
+        {"overflow", "1e400", inf},
+        {"nan", "nan", nan},
+        {"decimal comma", "12,5", std::nullopt},
+        {"empty", "", std::nullopt},
+        {"spaces only", "  ", std::nullopt},
+        {"word", "abc", std::nullopt},
+        {"bytes that are not UTF-8", "\xff" "12", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::optional<double> from_utf16 = read_rounded(QString::fromUtf8(row.text));
+        const std::optional<double> from_utf8 = read_rounded_utf8(row.text);
+        ASSERT_EQ(from_utf16.has_value(), row.rounded.has_value());
+        ASSERT_EQ(from_utf8.has_value(), row.rounded.has_value());
+        if (row.rounded) {
+            EXPECT_TRUE(same_double(*from_utf16, *row.rounded));
+            EXPECT_TRUE(same_double(*from_utf8, *row.rounded));
+        }
     }
 }
 
