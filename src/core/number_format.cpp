@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tarvello {
@@ -206,6 +207,17 @@ char* write_shortest_cents(char* out, double value, std::int64_t cents)
     return cents % 10 == 0 ? out : write_hundredths(out, cents);
 }
 
+// The number in `form` as ASCII at `out`; returns the end.
+char* write_form(char* out, double value, NumberForm form)
+{
+    if (form == NumberForm::fixed2)
+        return write_fixed2(out, value);
+    char* end = write_shortest(out, value);
+    if (form == NumberForm::shortest_trimmed && std::string_view(out, end).ends_with(".0"))
+        end -= 2;
+    return end;
+}
+
 } // namespace
 
 double round2(double value)
@@ -233,6 +245,21 @@ char* write_shortest(char* out, double value)
     if (const std::optional<std::int64_t> cents = whole_cents(value))
         return write_shortest_cents(out, value, *cents);
     return write_shortest_finite(out, value, 1e16, 2);
+}
+
+void append_number_in_mark(std::string& out, double value, NumberForm form, char decimal_mark)
+{
+    std::array<char, number_chars_capacity> buffer;
+    char* end = write_form(buffer.data(), value, form);
+    std::replace(buffer.data(), end, '.', decimal_mark);
+    out.append(buffer.data(), end);
+}
+
+std::string number_in_mark(double value, NumberForm form, char decimal_mark)
+{
+    std::string text;
+    append_number_in_mark(text, value, form, decimal_mark);
+    return text;
 }
 
 QString format_fixed2(double value)

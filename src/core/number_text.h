@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace tarvello {
@@ -72,6 +73,23 @@ char* write_fixed2(char* out, double value);
 // format_shortest's text as ASCII at `out`; returns the end (capacity as above).
 // write_shortest(buf, 30.0) writes "30.0", write_shortest(buf, 1e16) "1e+16"
 char* write_shortest(char* out, double value);
+
+// The forms a number takes in a list and in the messages about one, before its decimal mark.
+enum class NumberForm {
+    fixed2,            // write_fixed2's: "1000.00", "-0.00"
+    shortest,          // write_shortest's: "30.0", "22.22", "1e+16"
+    shortest_trimmed,  // write_shortest's without a ".0" ending: "30", "22.22", "-0"
+};
+
+// The number in `form`, `decimal_mark` in place of the point, appended to `out`; nothing
+// else is allocated, so a writer that reuses `out` allocates nothing per number.
+// Infinities and NaN as "inf", "-inf" and "nan".
+// append_number_in_mark(out, 1000, NumberForm::fixed2, ',') appends "1000,00"
+void append_number_in_mark(std::string& out, double value, NumberForm form, char decimal_mark);
+
+// append_number_in_mark's text on its own.
+// number_in_mark(2.5, NumberForm::shortest, ',') == "2,5", (120, NumberForm::shortest_trimmed, '.') == "120"
+std::string number_in_mark(double value, NumberForm form, char decimal_mark);
 
 // The fewest significant digits that parse_number reads back as the same double.
 // Positional with at least one decimal for zero and magnitudes in [1e-4, 1e16), else

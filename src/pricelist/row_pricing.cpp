@@ -3,7 +3,6 @@
 #include "core/number_text.h"
 #include "pricelist/price_list_error.h"
 
-#include <algorithm>
 #include <array>
 
 namespace tarvello::pricelist {
@@ -25,16 +24,6 @@ std::array<Percentage, 3> percentages(const ListLayout& layout, const DefaultPer
         {layout.roles.iva, defaults.iva, "el IVA", "un IVA"},
         {layout.roles.descuento, defaults.descuento, "el descuento", "un descuento"},
     }};
-}
-
-std::string shown(double value, char decimal_mark)
-{
-    std::array<char, number_chars_capacity> buffer;
-    std::string text(buffer.data(), write_shortest(buffer.data(), value));
-    if (text.ends_with(".0"))
-        text.resize(text.size() - 2);
-    std::replace(text.begin(), text.end(), '.', decimal_mark);
-    return text;
 }
 
 // Why a value fails its gate: "\"120\" está fuera de 0 a 99".
@@ -64,7 +53,8 @@ std::string missing_reason(const Percentage& p)
 // Why a default fails its gate: "la comisión por defecto (120) está fuera de 0 a 99".
 std::string default_reason(PriceGate gate, const Percentage& p, char decimal_mark)
 {
-    return gate_reason(gate, std::string(p.name) + " por defecto (" + shown(*p.fallback, decimal_mark) + ")");
+    return gate_reason(gate, std::string(p.name) + " por defecto ("
+                       + number_in_mark(*p.fallback, NumberForm::shortest_trimmed, decimal_mark) + ")");
 }
 
 std::string cell_reason(CellProblem problem, std::string_view cell, DecimalSeparator column)

@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 #include <ostream>
+#include <string>
 
 using namespace tarvello;
 using namespace Qt::StringLiterals;
@@ -301,6 +302,45 @@ TEST(FormatShortest, LimitAndExponentDigitsAreChoices)
         EXPECT_EQ(format_shortest_finite(row.value, row.positional_limit,
                                          row.min_exponent_digits),
                   row.text);
+    }
+}
+
+TEST(NumberInMark, EachFormWithEitherDecimalMark)
+{
+    constexpr auto fixed2 = NumberForm::fixed2;
+    constexpr auto shortest = NumberForm::shortest;
+    constexpr auto trimmed = NumberForm::shortest_trimmed;
+    const struct {
+        const char* name;
+        double value;
+        NumberForm form;
+        char mark;
+        const char* text;
+    } rows[] = {
+        {"two decimals, comma", 1000, fixed2, ',', "1000,00"},
+        {"two decimals, point", 1000, fixed2, '.', "1000.00"},
+        {"rounded, no groups", 1234567.891, fixed2, ',', "1234567,89"},
+        {"negative zero, two decimals", -0.0, fixed2, ',', "-0,00"},
+        {"large value, two decimals", 0x1p100, fixed2, ',', "1267650600228229401496703205376,00"},
+        {"shortest whole", 30, shortest, ',', "30,0"},
+        {"shortest with decimals", 22.22, shortest, ',', "22,22"},
+        {"negative zero, shortest", -0.0, shortest, ',', "-0,0"},
+        {"large value, shortest", 1e16, shortest, ',', "1e+16"},
+        {"small value, shortest", 1.5e-5, shortest, ',', "1,5e-05"},
+        {"trimmed whole", 120, trimmed, '.', "120"},
+        {"trimmed keeps decimals", -1.5, trimmed, ',', "-1,5"},
+        {"trimmed keeps a zero before the point", 0.5, trimmed, ',', "0,5"},
+        {"negative zero, trimmed", -0.0, trimmed, ',', "-0"},
+        {"trimmed leaves an exponent alone", 1e20, trimmed, ',', "1e+20"},
+        {"inf", inf, fixed2, ',', "inf"},
+        {"nan", nan, shortest, ',', "nan"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(number_in_mark(row.value, row.form, row.mark), row.text);
+        std::string line = "x;";
+        append_number_in_mark(line, row.value, row.form, row.mark);
+        EXPECT_EQ(line, std::string("x;") + row.text);
     }
 }
 
