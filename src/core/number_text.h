@@ -42,8 +42,8 @@ double parse_number(QStringView text);
 // parse_number_utf8(" 12.5 ") == 12.5, parse_number_utf8("12,5") throws InvalidNumber
 double parse_number_utf8(std::string_view text);
 
-// Entry text as every field and cell is read: parse_number, then round2; nothing for text
-// that parse_number refuses. Unreadable text costs no exception.
+// Entry text as the price fields and the list cells are read: parse_number, then round2;
+// nothing for text that parse_number refuses. Unreadable text costs no exception.
 // read_rounded(u"2.675") == 2.67, read_rounded(u"-0.001") == -0.0, read_rounded(u"12,5") is empty
 std::optional<double> read_rounded(QStringView text);
 
