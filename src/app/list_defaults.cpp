@@ -5,21 +5,6 @@
 
 namespace tarvello {
 
-namespace {
-
-std::optional<double> window_value(const std::optional<QString>& field_text)
-{
-    if (!field_text)
-        return std::nullopt;
-    try {
-        return round2(parse_number(*field_text));
-    } catch (const InvalidNumber&) {
-        return std::nullopt;
-    }
-}
-
-}  // namespace
-
 ListDefaults read_list_defaults(const ListOptions& options)
 {
     ListDefaults defaults{options.comision, options.iva, options.descuento, {}};
@@ -35,7 +20,7 @@ ListDefaults read_list_defaults(const ListOptions& options)
                           const std::optional<QString>& text) {
         if (value)
             return;
-        value = window_value(text);
+        value = text ? read_rounded(*text) : std::nullopt;
         // A value the window's field would show but could not read, as "21,5".
         if (!value && text)
             defaults.settings_problem += std::string(defaults.settings_problem.empty() ? "" : "; ")

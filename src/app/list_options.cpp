@@ -2,8 +2,6 @@
 
 #include "core/number_text.h"
 
-#include <QString>
-
 #include <algorithm>
 #include <array>
 
@@ -37,15 +35,6 @@ std::string_view long_name_of(std::string_view argument)
             return option.long_name;
     }
     return {};
-}
-
-std::optional<double> read_percentage(std::string_view text)
-{
-    try {
-        return round2(parse_number(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
-    } catch (const InvalidNumber&) {
-        return std::nullopt;
-    }
 }
 
 std::optional<char> read_separator(std::string_view text)
@@ -89,7 +78,7 @@ std::optional<std::string> store(ListOptions& options, std::string_view name, st
         std::optional<double>& percentage = name == "--comision" ? options.comision
                                             : name == "--iva"    ? options.iva
                                                                  : options.descuento;
-        if (!(percentage = read_percentage(value)))
+        if (!(percentage = read_rounded_utf8(value)))
             return invalid("a number (write decimals with a point)");
     }
     return std::nullopt;

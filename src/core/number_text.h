@@ -2,7 +2,8 @@
 
 // How entry text becomes a number and how numbers become text. Every rule works on the
 // exact binary value of a double and none depends on the locale, so a desktop that writes
-// decimals with "," reads and shows the same as any other.
+// decimals with "," reads and shows the same as any other. Reading lives in
+// number_parse.cpp, rounding and writing in number_format.cpp.
 
 #include <QString>
 #include <QStringView>
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace tarvello {
@@ -18,6 +20,8 @@ namespace tarvello {
 class InvalidNumber : public std::invalid_argument {
 public:
     using std::invalid_argument::invalid_argument;
+    // The error for unreadable entry text: InvalidNumber(u"12,5").what() == "not a number: \"12,5\""
+    explicit InvalidNumber(QStringView text);
 };
 
 // Reads entry text as the double nearest to the decimal value written.
@@ -38,9 +42,14 @@ double parse_number(QStringView text);
 // parse_number_utf8(" 12.5 ") == 12.5, parse_number_utf8("12,5") throws InvalidNumber
 double parse_number_utf8(std::string_view text);
 
-// round2(parse_number(text)), or nothing where parse_number throws InvalidNumber.
-// read_rounded(u"30.456") == 30.46, read_rounded(u"12,5") == std::nullopt
+// Entry text as the price fields and the list cells are read: parse_number, then round2;
+// nothing for text that parse_number refuses. Unreadable text costs no exception.
+// read_rounded(u"2.675") == 2.67, read_rounded(u"-0.001") == -0.0, read_rounded(u"12,5") is empty
 std::optional<double> read_rounded(QStringView text);
+
+// read_rounded for UTF-8 bytes, read as parse_number_utf8 reads them.
+// read_rounded_utf8("0.125") == 0.12, read_rounded_utf8("abc") is empty
+std::optional<double> read_rounded_utf8(std::string_view text);
 
 // Rounds to the nearest multiple of 0.01 by the exact binary value; only an exact tie
 // (0.125) goes to the even last digit. Keeps the sign, so -0.001 gives -0.0; NaN and
@@ -64,6 +73,23 @@ char* write_fixed2(char* out, double value);
 // format_shortest's text as ASCII at `out`; returns the end (capacity as above).
 // write_shortest(buf, 30.0) writes "30.0", write_shortest(buf, 1e16) "1e+16"
 char* write_shortest(char* out, double value);
+
+// The forms a number takes in a list and in the messages about one, before its decimal mark.
+enum class NumberForm {
+    fixed2,            // write_fixed2's: "1000.00", "-0.00"
+    shortest,          // write_shortest's: "30.0", "22.22", "1e+16"
+    shortest_trimmed,  // write_shortest's without a ".0" ending: "30", "22.22", "-0"
+};
+
+// The number in `form`, `decimal_mark` in place of the point, appended to `out`; nothing
+// else is allocated, so a writer that reuses `out` allocates nothing per number.
+// Infinities and NaN as "inf", "-inf" and "nan".
+// append_number_in_mark(out, 1000, NumberForm::fixed2, ',') appends "1000,00"
+void append_number_in_mark(std::string& out, double value, NumberForm form, char decimal_mark);
+
+// append_number_in_mark's text on its own.
+// number_in_mark(2.5, NumberForm::shortest, ',') == "2,5", (120, NumberForm::shortest_trimmed, '.') == "120"
+std::string number_in_mark(double value, NumberForm form, char decimal_mark);
 
 // The fewest significant digits that parse_number reads back as the same double.
 // Positional with at least one decimal for zero and magnitudes in [1e-4, 1e16), else

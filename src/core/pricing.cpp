@@ -6,9 +6,12 @@ namespace tarvello {
 
 namespace {
 
+// The field's value as read_rounded reads it; throws InvalidNumber when it is unreadable.
 double read_field(QStringView text)
 {
-    return round2(parse_number(text));
+    if (const std::optional<double> value = read_rounded(text))
+        return *value;
+    throw InvalidNumber(text);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "gui/inflacion.h"
 
+#include "core/inflation.h"
 #include "core/number_text.h"
 #include "gui/accessibility.h"
 #include "gui/edit_trigger.h"
@@ -28,14 +29,6 @@ QFont result_font()
 }
 
 } // namespace
-
-std::optional<Inflation> compute_inflation(double actual, double anterior)
-{
-    // Written so that a NaN on either side fails the test.
-    if (!(actual > 0 && anterior > 0))
-        return std::nullopt;
-    return Inflation{round2(((actual - anterior) / anterior) * 100), round2(actual - anterior)};
-}
 
 InflationWindow::InflationWindow(QWidget* main_window)
     : QWidget(main_window, Qt::Window)

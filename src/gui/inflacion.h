@@ -5,25 +5,12 @@
 
 #include <QWidget>
 
-#include <optional>
-
 class QLineEdit;
 
 namespace tarvello {
 
 class ResultAnnouncer;
 class ResultLabel;
-
-// The change from a previous price to the current one, each part rounded to cents.
-struct Inflation {
-    double percent;    // round2((actual - anterior) / anterior * 100)
-    double difference; // round2(actual - anterior)
-};
-
-// The change from anterior to actual, or nothing unless both prices are above zero
-// (a NaN price gives nothing).
-// compute_inflation(110, 100) == Inflation{10.0, 10.0}
-std::optional<Inflation> compute_inflation(double actual, double anterior);
 
 // A top-level window over the main window that closes with it and frees itself when
 // closed. Every release of a key in either price field, and every other change the user

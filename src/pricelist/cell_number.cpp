@@ -164,11 +164,7 @@ std::optional<double> read_with(std::string_view number_text, DecimalEvidence ev
         }
         text = plain;
     }
-    try {
-        return round2(parse_number_utf8(text));
-    } catch (const InvalidNumber&) {
-        return std::nullopt;
-    }
+    return read_rounded_utf8(text);
 }
 
 } // namespace

@@ -35,7 +35,8 @@ DecimalEvidence decimal_evidence(std::string_view number_text);
 enum class CellProblem {
     none,
     empty,          // nothing but spaces (and currency sign)
-    unreadable,     // not a number in any reading: "12,5,0", "abc", "1.23.4"
+    unreadable,     // not a number in any reading: "12,5,0", "abc", "1.23.4"; or, in a
+                    // column without evidence, one that reads two ways: "1,000"
     contradicts,    // readable only with the other decimal separator than the column's
 };
 
@@ -45,9 +46,10 @@ struct CellValue {
 };
 
 // Reads a cell with its column's separator (none: the column had no evidence, so a cell
-// with "," or "." is read by its own unambiguous evidence, and a two-way one contradicts).
+// with "," or "." is read by its own unambiguous evidence, and a two-way one is unreadable).
 // read_cell("1.000", CellKind::amount, DecimalSeparator::comma).value == 1000
 // read_cell("12.5", CellKind::amount, DecimalSeparator::comma).problem == CellProblem::contradicts
+// read_cell("1,000", CellKind::amount, DecimalSeparator::none).problem == CellProblem::unreadable
 CellValue read_cell(std::string_view cell, CellKind kind, DecimalSeparator column);
 
 // The number a stripped text stands for with the given decimal separator, rounded by

@@ -2,22 +2,11 @@
 
 #include "core/number_text.h"
 
-#include <algorithm>
-#include <array>
 #include <utility>
 
 namespace tarvello::pricelist {
 
 namespace {
-
-// A reading as the message shows it: two decimals and a decimal comma, "1000,00".
-std::string shown(double value)
-{
-    std::array<char, number_chars_capacity> buffer;
-    std::string text(buffer.data(), write_fixed2(buffer.data(), value));
-    std::replace(text.begin(), text.end(), '.', ',');
-    return text;
-}
 
 std::string ambiguity_message(const std::vector<AmbiguousColumn>& columns)
 {
@@ -27,8 +16,8 @@ std::string ambiguity_message(const std::vector<AmbiguousColumn>& columns)
         message += "columna " + quoted_for_message(column.name) + ": no se sabe si el separador decimal es la coma o el punto (";
         for (std::size_t i = 0; i < column.first.size(); ++i) {
             const TwoReadings& value = column.first[i];
-            message += (i == 0 ? "" : ", ") + quoted_for_message(value.text) + " es " + shown(value.as_comma)
-                       + " o " + shown(value.as_point);
+            message += (i == 0 ? "" : ", ") + quoted_for_message(value.text) + " es " + shown_reading(value.as_comma)
+                       + " o " + shown_reading(value.as_point);
         }
         message += ')';
     }
@@ -36,6 +25,11 @@ std::string ambiguity_message(const std::vector<AmbiguousColumn>& columns)
 }
 
 } // namespace
+
+std::string shown_reading(double value)
+{
+    return number_in_mark(value, NumberForm::fixed2, ',');
+}
 
 std::string quoted_for_message(std::string_view text)
 {

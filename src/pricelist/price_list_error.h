@@ -36,6 +36,11 @@ struct TwoReadings {
     double as_point;     // read with a decimal point: 1
 };
 
+// One of the two readings as the messages and the window's question show it: two
+// decimals and a decimal comma, whichever separator it was read with.
+// shown_reading(1000) == "1000,00", shown_reading(1) == "1,00"
+std::string shown_reading(double value);
+
 // A column that holds only values with two readings ("1.000", "2,500"): no cell says which
 // separator is the decimal one.
 struct AmbiguousColumn {

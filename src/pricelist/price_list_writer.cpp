@@ -13,28 +13,24 @@ namespace {
 
 // A result as the window shows it, without group separators, with `decimal_mark`;
 // nothing for a value that is not finite.
-void append_result(std::string& out, double value, bool shortest, char decimal_mark)
+void append_result(std::string& out, double value, NumberForm form, char decimal_mark)
 {
-    if (!std::isfinite(value))
-        return;
-    std::array<char, number_chars_capacity> buffer;
-    char* end = shortest ? write_shortest(buffer.data(), value) : write_fixed2(buffer.data(), value);
-    for (char* c = buffer.data(); c != end; ++c)
-        out += *c == '.' ? decimal_mark : *c;
+    if (std::isfinite(value))
+        append_number_in_mark(out, value, form, decimal_mark);
 }
 
-// Calls each(value, shortest) for the seven results in result_headers' order.
+// Calls each(value, form) for the seven results in result_headers' order.
 template<typename Each>
 void for_each_result(const PricedRow& row, Each each)
 {
     const PriceFigures& f = row.figures;
-    each(row.inputs.desc, false);
-    each(f.earning, false);
-    each(f.result, false);
-    each(f.margin_earning, true);
-    each(f.margin_cost, false);
-    each(f.gobierno, false);
-    each(f.valor_final, false);
+    each(row.inputs.desc, NumberForm::fixed2);
+    each(f.earning, NumberForm::fixed2);
+    each(f.result, NumberForm::fixed2);
+    each(f.margin_earning, NumberForm::shortest);
+    each(f.margin_cost, NumberForm::fixed2);
+    each(f.gobierno, NumberForm::fixed2);
+    each(f.valor_final, NumberForm::fixed2);
 }
 
 } // namespace
@@ -44,8 +40,8 @@ std::array<std::string, 7> result_cells(const PricedRow& row, char decimal_mark)
     std::array<std::string, 7> cells;
     if (row.status == PricedRow::Status::priced) {
         std::size_t i = 0;
-        for_each_result(row, [&](double value, bool shortest) {
-            append_result(cells[i++], value, shortest, decimal_mark);
+        for_each_result(row, [&](double value, NumberForm form) {
+            append_result(cells[i++], value, form, decimal_mark);
         });
     }
     return cells;
@@ -91,12 +87,12 @@ void PriceListWriter::write_row(const Record& record, const PricedRow& row)
     } else {
         // A number holds no quote or line break; only a decimal comma in a ","-delimited
         // list needs quotes, so only then is each cell built apart.
-        for_each_result(row, [this](double value, bool shortest) {
+        for_each_result(row, [this](double value, NumberForm form) {
             line_ += delimiter_;
             if (decimal_mark_ != delimiter_)
-                return append_result(line_, value, shortest, decimal_mark_);
+                return append_result(line_, value, form, decimal_mark_);
             cell_.clear();
-            append_result(cell_, value, shortest, decimal_mark_);
+            append_result(cell_, value, form, decimal_mark_);
             write_field(cell_);
         });
     }

@@ -3,7 +3,6 @@
 #include "core/number_text.h"
 #include "pricelist/price_list_error.h"
 
-#include <algorithm>
 #include <array>
 
 namespace tarvello::pricelist {
@@ -27,14 +26,21 @@ std::array<Percentage, 3> percentages(const ListLayout& layout, const DefaultPer
     }};
 }
 
-std::string shown(double value, char decimal_mark)
+// The percentage a gate tests, in percentages()' order; nothing for the cost's gate.
+std::optional<std::size_t> percentage_index(PriceGate gate)
 {
-    std::array<char, number_chars_capacity> buffer;
-    std::string text(buffer.data(), write_shortest(buffer.data(), value));
-    if (text.ends_with(".0"))
-        text.resize(text.size() - 2);
-    std::replace(text.begin(), text.end(), '.', decimal_mark);
-    return text;
+    switch (gate) {
+    case PriceGate::comision:
+        return 0;
+    case PriceGate::impuesto:
+        return 1;
+    case PriceGate::descuento:
+        return 2;
+    case PriceGate::costo:
+    case PriceGate::passed:
+        break;
+    }
+    return std::nullopt;
 }
 
 // Why a value fails its gate: "\"120\" está fuera de 0 a 99".
@@ -64,7 +70,8 @@ std::string missing_reason(const Percentage& p)
 // Why a default fails its gate: "la comisión por defecto (120) está fuera de 0 a 99".
 std::string default_reason(PriceGate gate, const Percentage& p, char decimal_mark)
 {
-    return gate_reason(gate, std::string(p.name) + " por defecto (" + shown(*p.fallback, decimal_mark) + ")");
+    return gate_reason(gate, std::string(p.name) + " por defecto ("
+                       + number_in_mark(*p.fallback, NumberForm::shortest_trimmed, decimal_mark) + ")");
 }
 
 std::string cell_reason(CellProblem problem, std::string_view cell, DecimalSeparator column)
@@ -96,15 +103,13 @@ void check_defaults(const ListLayout& layout, const DefaultPercentages& defaults
     for (const Percentage& p : all)
         if (!p.column && !p.fallback)
             throw MissingDefault(missing_reason(p));
-    // A default that every row would use must pass its gate.
+    // A default that every row would use must pass its gate; the cost of 1 passes its own.
     const PriceInputs used{1, all[0].column ? 0 : round2(*all[0].fallback),
                            all[1].column ? 0 : round2(*all[1].fallback),
                            all[2].column ? 0 : round2(*all[2].fallback)};
     const PriceGate gate = check_price_gates(used);
-    if (gate == PriceGate::passed)
-        return;
-    const Percentage& p = all[static_cast<std::size_t>(gate) - 2];
-    throw PriceListError(default_reason(gate, p, layout.decimal_mark));
+    if (const std::optional<std::size_t> at = percentage_index(gate))
+        throw PriceListError(default_reason(gate, all[*at], layout.decimal_mark));
 }
 
 PricedRow price_record(const Record& record, const ListLayout& layout, const DefaultPercentages& defaults)
@@ -133,28 +138,26 @@ PricedRow price_record(const Record& record, const ListLayout& layout, const Def
     };
 
     // Read in the window's order: cost, commission, VAT, discount.
-    std::array<double, 4> values{};
-    std::array<std::optional<std::size_t>, 4> from_cell;
     const CellValue cost = read_cell(cell(layout.roles.costo), CellKind::amount,
                                      layout.decimals[layout.roles.costo]);
     if (cost.problem != CellProblem::none)
         return fail(layout.roles.costo, cell_reason(cost.problem, cell(layout.roles.costo),
                                                     layout.decimals[layout.roles.costo]));
-    values[0] = cost.value;
-    from_cell[0] = layout.roles.costo;
     const std::array<Percentage, 3> all = percentages(layout, defaults);
+    std::array<double, 3> percent{};
+    std::array<std::optional<std::size_t>, 3> percent_cell;  // the column, when read from a cell
     for (std::size_t i = 0; i < all.size(); ++i) {
         const Percentage& p = all[i];
         const CellValue read = p.column ? read_cell(cell(*p.column), CellKind::percentage,
                                                     layout.decimals[*p.column])
                                         : CellValue{CellProblem::empty, 0};
         if (read.problem == CellProblem::none) {
-            values[i + 1] = read.value;
-            from_cell[i + 1] = p.column;
+            percent[i] = read.value;
+            percent_cell[i] = p.column;
         } else if (read.problem != CellProblem::empty) {
             return fail(*p.column, cell_reason(read.problem, cell(*p.column), layout.decimals[*p.column]));
         } else if (p.fallback) {
-            values[i + 1] = round2(*p.fallback);
+            percent[i] = round2(*p.fallback);
         } else if (p.column) {
             return fail(*p.column, std::string("está vacía y no se dio ") + p.a_name + " por defecto");
         } else {
@@ -163,14 +166,15 @@ PricedRow price_record(const Record& record, const ListLayout& layout, const Def
         }
     }
 
-    row.inputs = {values[0], values[1], values[2], values[3]};
+    row.inputs = {cost.value, percent[0], percent[1], percent[2]};
     const PriceGate gate = check_price_gates(row.inputs);
     if (gate != PriceGate::passed) {
-        const auto at = static_cast<std::size_t>(gate) - 1;
-        if (from_cell[at])
-            return fail(*from_cell[at], gate_reason(gate, quoted_for_message(cell(*from_cell[at]))));
-        const Percentage& p = all[at - 1];
-        row.error.reason = default_reason(gate, p, layout.decimal_mark);
+        // The cost always comes from its cell; a percentage from its cell or its default.
+        const std::optional<std::size_t> at = percentage_index(gate);
+        const std::optional<std::size_t> column = at ? percent_cell[*at] : layout.roles.costo;
+        if (column)
+            return fail(*column, gate_reason(gate, quoted_for_message(cell(*column))));
+        row.error.reason = default_reason(gate, all[*at], layout.decimal_mark);
         return row;
     }
     row.figures = *compute_price(row.inputs);

@@ -1,17 +1,17 @@
 #include "core/number_text.h"
 #include "support/qt_printers.h"
+#include "support/same_double.h"
 
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <clocale>
 #include <cmath>
-#include <cstdint>
-#include <ios>
 #include <limits>
+#include <optional>
 #include <ostream>
+#include <string>
 
 using namespace tarvello;
 using namespace Qt::StringLiterals;
@@ -22,19 +22,6 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double max = std::numeric_limits<double>::max();
 constexpr double smallest = std::numeric_limits<double>::denorm_min();
-
-// Same sign bit and same value, or both NaN with the same sign bit. Unlike ==, tells -0.0
-// from 0.0 and matches NaN.
-testing::AssertionResult same_double(double actual, double expected)
-{
-    const bool same = std::isnan(actual) && std::isnan(expected)
-                          ? std::signbit(actual) == std::signbit(expected)
-                          : std::bit_cast<std::uint64_t>(actual)
-                                == std::bit_cast<std::uint64_t>(expected);
-    if (same)
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << std::hexfloat << actual << " is not " << expected;
-}
 
 struct ParseRow {
     const char* name;
@@ -137,6 +124,42 @@ TEST(ParseNumber, RejectsEverythingElse)
     for (const QStringView text : rows) {
         SCOPED_TRACE(text.toString().toStdString());
         EXPECT_THROW(parse_number(text), InvalidNumber);
+    }
+}
+
+TEST(ReadRounded, ReadsAndRoundsOrGivesNothing)
+{
+    // Each text as UTF-8 bytes and as a QString: both readers give the same.
+    const struct {
+        const char* name;
+        const char* text;
+        std::optional<double> rounded;
+    } rows[] = {
+        {"readable", " 1_000.5 ", 1000.5},
+        {"rounded", "142.857", 142.86},
+        {"stored just below the half", "2.675", 2.67},
+        {"a true tie goes to even", "0.125", 0.12},
+        {"negative to zero keeps the sign", "-0.001", -0.0},
+        {"white space of other kinds", "\t12\r\n", 12.0},
+        {"digits of another script", "\u0661\u0662.5", 12.5},  // Arabic-Indic
+        {"overflow", "1e400", inf},
+        {"nan", "nan", nan},
+        {"decimal comma", "12,5", std::nullopt},
+        {"empty", "", std::nullopt},
+        {"spaces only", "  ", std::nullopt},
+        {"word", "abc", std::nullopt},
+        {"bytes that are not UTF-8", "\xff" "12", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::optional<double> from_utf16 = read_rounded(QString::fromUtf8(row.text));
+        const std::optional<double> from_utf8 = read_rounded_utf8(row.text);
+        ASSERT_EQ(from_utf16.has_value(), row.rounded.has_value());
+        ASSERT_EQ(from_utf8.has_value(), row.rounded.has_value());
+        if (row.rounded) {
+            EXPECT_TRUE(same_double(*from_utf16, *row.rounded));
+            EXPECT_TRUE(same_double(*from_utf8, *row.rounded));
+        }
     }
 }
 
@@ -279,6 +302,45 @@ TEST(FormatShortest, LimitAndExponentDigitsAreChoices)
         EXPECT_EQ(format_shortest_finite(row.value, row.positional_limit,
                                          row.min_exponent_digits),
                   row.text);
+    }
+}
+
+TEST(NumberInMark, EachFormWithEitherDecimalMark)
+{
+    constexpr auto fixed2 = NumberForm::fixed2;
+    constexpr auto shortest = NumberForm::shortest;
+    constexpr auto trimmed = NumberForm::shortest_trimmed;
+    const struct {
+        const char* name;
+        double value;
+        NumberForm form;
+        char mark;
+        const char* text;
+    } rows[] = {
+        {"two decimals, comma", 1000, fixed2, ',', "1000,00"},
+        {"two decimals, point", 1000, fixed2, '.', "1000.00"},
+        {"rounded, no groups", 1234567.891, fixed2, ',', "1234567,89"},
+        {"negative zero, two decimals", -0.0, fixed2, ',', "-0,00"},
+        {"large value, two decimals", 0x1p100, fixed2, ',', "1267650600228229401496703205376,00"},
+        {"shortest whole", 30, shortest, ',', "30,0"},
+        {"shortest with decimals", 22.22, shortest, ',', "22,22"},
+        {"negative zero, shortest", -0.0, shortest, ',', "-0,0"},
+        {"large value, shortest", 1e16, shortest, ',', "1e+16"},
+        {"small value, shortest", 1.5e-5, shortest, ',', "1,5e-05"},
+        {"trimmed whole", 120, trimmed, '.', "120"},
+        {"trimmed keeps decimals", -1.5, trimmed, ',', "-1,5"},
+        {"trimmed keeps a zero before the point", 0.5, trimmed, ',', "0,5"},
+        {"negative zero, trimmed", -0.0, trimmed, ',', "-0"},
+        {"trimmed leaves an exponent alone", 1e20, trimmed, ',', "1e+20"},
+        {"inf", inf, fixed2, ',', "inf"},
+        {"nan", nan, shortest, ',', "nan"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(number_in_mark(row.value, row.form, row.mark), row.text);
+        std::string line = "x;";
+        append_number_in_mark(line, row.value, row.form, row.mark);
+        EXPECT_EQ(line, std::string("x;") + row.text);
     }
 }
 

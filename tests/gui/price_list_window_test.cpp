@@ -220,7 +220,7 @@ TEST_F(PriceListWindowTest, AsksWhichDecimalMarkWhenTheListReadsBothWays)
     QMessageBox* box = message_box("lista_decimales");
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->text().contains(
-        QStringLiteral("«1.000»: con coma decimal 1000, con punto decimal 1")))
+        QStringLiteral("«1.000»: con coma decimal 1000,00, con punto decimal 1,00")))
         << box->text().toStdString();
     box->findChild<QPushButton*>(QStringLiteral("lista_coma"))->click();
     ASSERT_TRUE(wait_until([this] { return idle() && table()->rowCount() == 2; }));

@@ -91,6 +91,30 @@ TEST(RowErrors, AnEmptyPercentageWithoutADefaultNamesWhatIsMissing)
     EXPECT_EQ(bad_default.summary.priced, 1u);
 }
 
+TEST(RowErrors, ADefaultThatFailsItsGateIsNamedInTheRowsThatUseIt)
+{
+    // Each column is present, so the list is priced and only the empty cell's row fails.
+    const struct {
+        const char* name;
+        double comision, iva, descuento;
+        const char* message;
+    } rows[] = {
+        {"commission", 99.5, 21, 0, "la comisión por defecto (99,5) está fuera de 0 a 99"},
+        {"VAT", 30, -1, 0, "el IVA por defecto (-1) es negativo"},
+        {"discount", 30, 21, -0.25, "el descuento por defecto (-0,25) es negativo"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        PriceListOptions options;
+        options.defaults = {row.comision, row.iva, row.descuento};
+        const ListRun run = run_list("coste;comisión;iva;descuento\n10;;;\n10;30;21;0\n", options);
+        ASSERT_EQ(run.errors.size(), 1u);
+        EXPECT_EQ(run.errors[0].line, 2u);
+        EXPECT_EQ(run.errors[0].message(), row.message);
+        EXPECT_EQ(run.summary.priced, 1u);
+    }
+}
+
 // The message a whole list stops with, or "" when it is priced.
 std::string stop_message(const std::string& list, const PriceListOptions& options)
 {

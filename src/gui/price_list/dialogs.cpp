@@ -5,8 +5,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include <charconv>
-
 namespace tarvello {
 
 namespace {
@@ -35,15 +33,6 @@ void ask_for_file(QFileDialog* dialog, const PathAnswer& answer)
     dialog->open();
 }
 
-// "2.5" for a reading with a decimal point, "2,5" with a decimal comma.
-QString shortest(double value, char decimal_mark)
-{
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    QString out = QString::fromLatin1(text, end - text);
-    return decimal_mark == ',' ? out.replace(QLatin1Char('.'), QLatin1Char(',')) : out;
-}
-
 QString decimals_question(const pricelist::AmbiguousDecimals& decimals)
 {
     QString text = QStringLiteral("No se sabe qué separador decimal usa la lista:\n");
@@ -51,8 +40,9 @@ QString decimals_question(const pricelist::AmbiguousDecimals& decimals)
         text += QStringLiteral("\ncolumna «%1»:").arg(QString::fromStdString(column.name));
         for (const pricelist::TwoReadings& value : column.first)
             text += QStringLiteral("\n  «%1»: con coma decimal %2, con punto decimal %3")
-                        .arg(QString::fromStdString(value.text), shortest(value.as_comma, ','),
-                             shortest(value.as_point, '.'));
+                        .arg(QString::fromStdString(value.text),
+                             QString::fromStdString(pricelist::shown_reading(value.as_comma)),
+                             QString::fromStdString(pricelist::shown_reading(value.as_point)));
     }
     return text + QStringLiteral("\n\n¿Cuál es el separador decimal?");
 }
