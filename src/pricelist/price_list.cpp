@@ -15,10 +15,10 @@ PriceListSummary process(std::istream& in, std::ostream& out, const PriceListOpt
     CsvReader records = open_records(in, layout);
     PriceListWriter writer(out, layout, options.output);
     writer.write_header();
+    writer.check();
 
     PriceListSummary summary;
     const auto report_progress = [&] {
-        writer.check();
         if (on_progress)
             on_progress({summary.rows_read, records.bytes_read(), layout.size_bytes});
     };
@@ -44,10 +44,13 @@ PriceListSummary process(std::istream& in, std::ostream& out, const PriceListOpt
             break;
         }
         writer.write_row(record, row);
+        // A write that failed (a full disk) stops the run now, not after the rest of the list.
+        writer.check();
         if (summary.rows_read % progress_interval == 0)
             report_progress();
     }
     out.flush();
+    writer.check();
     report_progress();
     return summary;
 }

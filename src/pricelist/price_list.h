@@ -49,7 +49,7 @@ inline constexpr std::uint64_t progress_interval = 65536;
 // Prices the list read from `in` (seekable, from its current position) into `out`.
 // on_row_error is called for each row not priced, in order; on_progress as above (either
 // may be empty). Throws what analyse_price_list and check_defaults throw, before anything
-// is written, and PriceListError when `out` fails.
+// is written, and PriceListError as soon as a write to `out` fails, without reading on.
 PriceListSummary run_price_list(std::istream& in, std::ostream& out,
                                 const PriceListOptions& options,
                                 const RowErrorHandler& on_row_error = {},
