@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -309,25 +310,55 @@ TEST_F(ListCommand, OutputFileIsReplacedWholeAndNeverTheList)
     EXPECT_EQ(read("fresh.csv"), expected);
 }
 
+// A child setup that makes the disk full past 16 KiB: a file size limit, and SIGXFSZ
+// ignored so that it turns into the EFBIG a write then meets.
+void fill_disk_at_16_kib()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16'384, 16'384};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
 // A full disk while the priced list is written: one line naming the file and the reason,
-// and the old file as it was. A file size limit makes the fault real; SIGXFSZ ignored
-// turns it into the EFBIG a write then meets.
+// and the old file as it was.
 TEST_F(ListCommand, FullDiskKeepsTheOldOutput)
 {
     QByteArray long_list = "referencia;coste\n";
     for (int row = 0; row < 1000; ++row)
         long_list += "REF-" + QByteArray::number(row) + ";12,5\n";
     write({{"p.csv", long_list}, {"old.csv", "old contents\n"}});
-    child_setup = [] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{16'384, 16'384};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    };
+    child_setup = fill_disk_at_16_kib;
     const Outcome outcome = run(with_percentages({"--lista", "p.csv", "-o", "old.csv"}));
     EXPECT_EQ(outcome.exit_code, 2);
     expect_errors(outcome, {"tarvello: old.csv: cannot write the new contents: File too large"});
     EXPECT_EQ(read("old.csv"), "old contents\n");
     EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files).size(), 2) << "a temporary file was left";
+}
+
+// A full disk stops the run at the first write that fails, not after the whole list has
+// been read and priced: of a long list of rows that cannot be priced, only those met
+// before the output failed are counted.
+TEST_F(ListCommand, FullDiskStopsTheRunAtOnce)
+{
+    constexpr int rows = 200'000;
+    QByteArray list = "referencia;coste\n";
+    for (int row = 0; row < rows; ++row)
+        list += "X;abc\n";
+    write({{"p.csv", list}});
+    child_setup = fill_disk_at_16_kib;
+    const Outcome outcome = run(with_percentages({"--lista", "p.csv", "-o", "new.csv"}));
+    EXPECT_EQ(outcome.exit_code, 2);
+    const std::string all = outcome.error_lines.join(u'\n').toStdString();
+    // 20 rows shown, the rest counted, then the failure.
+    ASSERT_EQ(outcome.error_lines.size(), 22) << all;
+    EXPECT_EQ(outcome.error_lines[21].toStdString(),
+              "tarvello: new.csv: cannot write the new contents: File too large");
+    static const QRegularExpression counted(
+        QStringLiteral("^p\\.csv: … y (\\d+) filas más sin precio$"));
+    const QRegularExpressionMatch match = counted.match(outcome.error_lines[20]);
+    ASSERT_TRUE(match.hasMatch()) << all;
+    EXPECT_LT(match.captured(1).toInt() + 20, rows / 10);  // well before the end of the list
+    EXPECT_FALSE(QFile::exists(path("new.csv")));
 }
 
 // Lists as LibreOffice Calc saves them in a Spanish locale (tests/app/lista/, written by
