@@ -15,7 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -359,6 +361,38 @@ TEST_F(ListCommand, FullDiskStopsTheRunAtOnce)
     ASSERT_TRUE(match.hasMatch()) << all;
     EXPECT_LT(match.captured(1).toInt() + 20, rows / 10);  // well before the end of the list
     EXPECT_FALSE(QFile::exists(path("new.csv")));
+}
+
+// In a sticky folder such as /tmp only a file's owner may rename over it, so -o onto
+// another user's file that this user may write falls back to rewriting it in place: the
+// list is priced a second time, and each row that cannot be priced is still reported once.
+TEST_F(ListCommand, RowsAreReportedOnceWhenTheOutputIsRewrittenInPlace)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs a file of another user, which only root can make";
+    write({{"p.csv", "referencia;coste\nA;100\nB;x\nC;y\n"}, {"old.csv", "old contents\n"}});
+    const QByteArray expected = run(with_percentages({"--lista", "p.csv"})).standard_output;
+    ASSERT_EQ(::chmod(qPrintable(path("old.csv")), 0666), 0);
+    ASSERT_EQ(::chmod(qPrintable(directory.path()), 01777), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(qPrintable(path("old.csv")), &before), 0);
+    child_setup = [] {
+        constexpr uid_t nobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0
+            || ::setresuid(nobody, nobody, nobody) != 0)
+            ::_exit(120);  // never run the case as root
+    };
+    const Outcome outcome = run(with_percentages({"--lista", "p.csv", "-o", "old.csv"}));
+    EXPECT_EQ(outcome.exit_code, 1);
+    expect_errors(outcome, {"p.csv:3: columna \"coste\": no se puede leer \"x\"",
+                            "p.csv:4: columna \"coste\": no se puede leer \"y\""});
+    EXPECT_EQ(read("old.csv"), expected);
+    struct stat after {};
+    ASSERT_EQ(::stat(qPrintable(path("old.csv")), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "replaced, not rewritten in place";
+    EXPECT_EQ(after.st_uid, 0U);
+    EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files).size(), 2)
+        << "a temporary file was left";
 }
 
 // Lists as LibreOffice Calc saves them in a Spanish locale (tests/app/lista/, written by
