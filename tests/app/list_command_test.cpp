@@ -1,11 +1,14 @@
 // `tarvello --lista`, run as a user runs it: the built program in a fresh working directory
 // without any display, with the files, data.json and standard input each case gives.
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -83,22 +86,29 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
     }
 
+    // Starts the program in the directory, with the environment and child setup of the case.
+    void start(QProcess& process, const Texts& arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(extra_environment);
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(directory.path());
+        if (child_setup)
+            process.setChildProcessModifier(child_setup);
+        process.start(QStringLiteral(TARVELLO_PROGRAM), strings(arguments));
+        EXPECT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
+    }
+
     // standard_output_file: a file of the directory that standard output appends to.
     Outcome run(const Texts& arguments, const QByteArray& standard_input = {},
                 const char* standard_output_file = nullptr)
     {
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(QString::fromLatin1(name));
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(directory.path());
-        if (child_setup)
-            process.setChildProcessModifier(child_setup);
         if (standard_output_file)
             process.setStandardOutputFile(path(standard_output_file), QIODevice::Append);
-        process.start(QStringLiteral(TARVELLO_PROGRAM), strings(arguments));
-        EXPECT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
+        start(process, arguments);
         process.write(standard_input);
         process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(30'000));
@@ -109,6 +119,7 @@ protected:
 
     QTemporaryDir directory;
     std::function<void()> child_setup;  // run in the child before the program starts
+    QProcessEnvironment extra_environment;  // set for the program over this process's own
 };
 
 // One line on standard error per expected text, each holding its text.
@@ -393,6 +404,75 @@ TEST_F(ListCommand, RowsAreReportedOnceWhenTheOutputIsRewrittenInPlace)
     EXPECT_EQ(after.st_uid, 0U);
     EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files).size(), 2)
         << "a temporary file was left";
+}
+
+// Whether process pid holds a file open in folder (a canonical path), named or not.
+bool holds_file_in(qint64 pid, const QString& folder)
+{
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
+    const QByteArray prefix = QFile::encodeName(folder) + '/';
+    for (const QString& descriptor :
+         descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t length =
+            ::readlink(qPrintable(descriptors.filePath(descriptor)), target, sizeof target);
+        if (length > 0 && QByteArrayView(target, length).startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+
+// --lista - copies standard input to a file it can read twice. That copy holds the user's
+// whole list, so it never outlives the command: not after a list priced, a list refused or
+// a copy that failed, and not when the command is stopped while it copies.
+TEST_F(ListCommand, StandardInputLeavesNoCopyBehind)
+{
+    ASSERT_TRUE(QDir(directory.path()).mkdir(QStringLiteral("spool")));
+    const QString spool = QFileInfo(path("spool")).canonicalFilePath();
+    extra_environment.insert(QStringLiteral("TMPDIR"), spool);
+    const auto left_behind = [&spool] {
+        return QDir(spool).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                     | QDir::NoDotAndDotDot);
+    };
+    const struct {
+        const char* name;
+        QByteArray input;
+        int exit_code;
+    } cases[] = {
+        {"priced", two_products, 0},
+        {"refused", "ref;pvp\nA;1\n", 2},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(run(with_percentages({"--lista", "-"}), row.input).exit_code, row.exit_code);
+        EXPECT_TRUE(left_behind().isEmpty()) << left_behind().join(u' ').toStdString();
+    }
+    {
+        SCOPED_TRACE("standard input a folder, which cannot be read");
+        QProcess process;
+        process.setStandardInputFile(directory.path());
+        start(process, with_percentages({"--lista", "-"}));
+        ASSERT_TRUE(process.waitForFinished(30'000));
+        EXPECT_EQ(process.exitCode(), 2);
+        EXPECT_TRUE(
+            process.readAllStandardError().contains("(entrada estándar): no se puede copiar"));
+        EXPECT_TRUE(left_behind().isEmpty()) << left_behind().join(u' ').toStdString();
+    }
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+        QProcess process;
+        start(process, with_percentages({"--lista", "-"}));
+        process.write("referencia;coste\nA;100\n");  // and no end: the copy waits for more
+        ASSERT_TRUE(process.waitForBytesWritten(30'000));
+        QDeadlineTimer copying(30'000);
+        while (!holds_file_in(process.processId(), spool) && !copying.hasExpired())
+            QThread::msleep(5);
+        ASSERT_FALSE(copying.hasExpired()) << "the copy never started";
+        ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), signal), 0);
+        ASSERT_TRUE(process.waitForFinished(30'000));
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+        EXPECT_TRUE(left_behind().isEmpty()) << left_behind().join(u' ').toStdString();
+    }
 }
 
 // Lists as LibreOffice Calc saves them in a Spanish locale (tests/app/lista/, written by
