@@ -255,10 +255,9 @@ TEST_F(ListCommand, DefaultsFromOptionsThenDataJson)
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         QFile::remove(path("data.json"));
-        Files files = {{"p.csv", "referencia;coste\nA;100\n"}};
+        write({{"p.csv", "referencia;coste\nA;100\n"}});
         if (!row.data_json.isEmpty())
-            files.emplace_back("data.json", row.data_json);
-        write(files);
+            write({{"data.json", row.data_json}});
         Texts arguments = {"--lista", "p.csv"};
         arguments.insert(arguments.end(), row.options.begin(), row.options.end());
         const Outcome outcome = run(arguments);
