@@ -68,18 +68,32 @@ QString copy_all(int from, int to)
     }
 }
 
-// Copies standard input to a file that is removed as soon as the stream holds it open.
+// A file without a name in directory, so that nothing of the list it holds is left however
+// the command ends, killed by a signal included: an unnamed file (O_TMPFILE) or, where the
+// file system has none, a named one removed at once. -1 with errno set when neither can be.
+int unnamed_temporary_file(const std::string& directory)
+{
+    const int fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR))
+        return fd;
+    std::string path = directory + "/tarvello-lista-XXXXXX";
+    const int named = ::mkostemp(path.data(), O_CLOEXEC);
+    if (named >= 0)
+        ::unlink(path.c_str());
+    return named;
+}
+
+// Copies standard input to a file without a name, which the stream reads through its
+// descriptor.
 std::optional<std::string> spool_standard_input(std::ifstream& stream)
 {
-    std::string path = temporary_directory() + "/tarvello-lista-XXXXXX";
-    const int fd = ::mkstemp(path.data());
+    const int fd = unnamed_temporary_file(temporary_directory());
     if (fd < 0)
         return "no se puede crear un fichero temporal en " + temporary_directory() + ": "
                + std::strerror(errno);
     const QString copy_problem = copy_all(STDIN_FILENO, fd);
     if (copy_problem.isEmpty())
-        stream.open(path, std::ios::binary);
-    ::unlink(path.c_str());
+        stream.open("/proc/self/fd/" + std::to_string(fd), std::ios::binary);
     ::close(fd);
     if (!copy_problem.isEmpty())
         return "no se puede copiar: " + copy_problem.toStdString();

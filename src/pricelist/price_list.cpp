@@ -28,9 +28,9 @@ PriceListSummary price_records(RecordSource& records, const ListLayout& layout,
                                const RowHandlers& handlers)
 {
     writer.write_header();
+    writer.check();
     PriceListSummary summary;
     const auto report_progress = [&] {
-        writer.check();
         if (handlers.on_progress)
             handlers.on_progress({summary.rows_read, records.position()});
     };
@@ -41,6 +41,8 @@ PriceListSummary price_records(RecordSource& records, const ListLayout& layout,
         if (row.status == PricedRow::Status::not_priced && handlers.on_row_error)
             handlers.on_row_error(row.error);
         writer.write_row(record, row);
+        // A write that failed (a full disk) stops the run now, not after the rest of the list.
+        writer.check();
         if (summary.rows_read % stop_check_interval == 0 && handlers.stop_requested
             && handlers.stop_requested())
             throw Stopped();
@@ -48,6 +50,7 @@ PriceListSummary price_records(RecordSource& records, const ListLayout& layout,
             report_progress();
     }
     writer.flush();
+    writer.check();
     report_progress();
     return summary;
 }

@@ -54,8 +54,8 @@ inline constexpr std::uint64_t progress_interval = 65536;
 inline constexpr std::uint64_t stop_check_interval = 4096;
 
 // The row loop: writes the header, then every record of `records` priced with `defaults`.
-// Throws PriceListError ("no se pudo escribir la lista") as soon as a progress report finds
-// the writer's stream failed, and Stopped when asked to stop.
+// Throws PriceListError ("no se pudo escribir la lista") as soon as a write fails (a full
+// disk), without reading on, and Stopped when asked to stop.
 PriceListSummary price_records(RecordSource& records, const ListLayout& layout,
                                const DefaultPercentages& defaults, PriceListWriter& writer,
                                const RowHandlers& handlers = {});

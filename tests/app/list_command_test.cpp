@@ -1,10 +1,14 @@
 // `tarvello --lista`, run as a user runs it: the built program in a fresh working directory
 // without any display, with the files, data.json and standard input each case gives.
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +18,9 @@
 #include <utility>
 #include <vector>
 
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -80,22 +86,29 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
     }
 
+    // Starts the program in the directory, with the environment and child setup of the case.
+    void start(QProcess& process, const Texts& arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(extra_environment);
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(directory.path());
+        if (child_setup)
+            process.setChildProcessModifier(child_setup);
+        process.start(QStringLiteral(TARVELLO_PROGRAM), strings(arguments));
+        EXPECT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
+    }
+
     // standard_output_file: a file of the directory that standard output appends to.
     Outcome run(const Texts& arguments, const QByteArray& standard_input = {},
                 const char* standard_output_file = nullptr)
     {
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(QString::fromLatin1(name));
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(directory.path());
-        if (child_setup)
-            process.setChildProcessModifier(child_setup);
         if (standard_output_file)
             process.setStandardOutputFile(path(standard_output_file), QIODevice::Append);
-        process.start(QStringLiteral(TARVELLO_PROGRAM), strings(arguments));
-        EXPECT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
+        start(process, arguments);
         process.write(standard_input);
         process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(30'000));
@@ -106,6 +119,7 @@ protected:
 
     QTemporaryDir directory;
     std::function<void()> child_setup;  // run in the child before the program starts
+    QProcessEnvironment extra_environment;  // set for the program over this process's own
 };
 
 // One line on standard error per expected text, each holding its text.
@@ -241,10 +255,9 @@ TEST_F(ListCommand, DefaultsFromOptionsThenDataJson)
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         QFile::remove(path("data.json"));
-        Files files = {{"p.csv", "referencia;coste\nA;100\n"}};
+        write({{"p.csv", "referencia;coste\nA;100\n"}});
         if (!row.data_json.isEmpty())
-            files.emplace_back("data.json", row.data_json);
-        write(files);
+            write({{"data.json", row.data_json}});
         Texts arguments = {"--lista", "p.csv"};
         arguments.insert(arguments.end(), row.options.begin(), row.options.end());
         const Outcome outcome = run(arguments);
@@ -309,25 +322,156 @@ TEST_F(ListCommand, OutputFileIsReplacedWholeAndNeverTheList)
     EXPECT_EQ(read("fresh.csv"), expected);
 }
 
+// A child setup that makes the disk full past 16 KiB: a file size limit, and SIGXFSZ
+// ignored so that it turns into the EFBIG a write then meets.
+void fill_disk_at_16_kib()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16'384, 16'384};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
 // A full disk while the priced list is written: one line naming the file and the reason,
-// and the old file as it was. A file size limit makes the fault real; SIGXFSZ ignored
-// turns it into the EFBIG a write then meets.
+// and the old file as it was.
 TEST_F(ListCommand, FullDiskKeepsTheOldOutput)
 {
     QByteArray long_list = "referencia;coste\n";
     for (int row = 0; row < 1000; ++row)
         long_list += "REF-" + QByteArray::number(row) + ";12,5\n";
     write({{"p.csv", long_list}, {"old.csv", "old contents\n"}});
-    child_setup = [] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{16'384, 16'384};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    };
+    child_setup = fill_disk_at_16_kib;
     const Outcome outcome = run(with_percentages({"--lista", "p.csv", "-o", "old.csv"}));
     EXPECT_EQ(outcome.exit_code, 2);
     expect_errors(outcome, {"tarvello: old.csv: cannot write the new contents: File too large"});
     EXPECT_EQ(read("old.csv"), "old contents\n");
     EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files).size(), 2) << "a temporary file was left";
+}
+
+// A full disk stops the run at the first write that fails, not after the whole list has
+// been read and priced: of a long list of rows that cannot be priced, only those met
+// before the output failed are counted.
+TEST_F(ListCommand, FullDiskStopsTheRunAtOnce)
+{
+    constexpr int rows = 200'000;
+    QByteArray list = "referencia;coste\n";
+    for (int row = 0; row < rows; ++row)
+        list += "X;abc\n";
+    write({{"p.csv", list}});
+    child_setup = fill_disk_at_16_kib;
+    const Outcome outcome = run(with_percentages({"--lista", "p.csv", "-o", "new.csv"}));
+    EXPECT_EQ(outcome.exit_code, 2);
+    const std::string all = outcome.error_lines.join(u'\n').toStdString();
+    // 20 rows shown, the rest counted, then the failure.
+    ASSERT_EQ(outcome.error_lines.size(), 22) << all;
+    EXPECT_EQ(outcome.error_lines[21].toStdString(),
+              "tarvello: new.csv: cannot write the new contents: File too large");
+    static const QRegularExpression counted(
+        QStringLiteral("^p\\.csv: … y (\\d+) filas más sin precio$"));
+    const QRegularExpressionMatch match = counted.match(outcome.error_lines[20]);
+    ASSERT_TRUE(match.hasMatch()) << all;
+    EXPECT_LT(match.captured(1).toInt() + 20, rows / 10);  // well before the end of the list
+    EXPECT_FALSE(QFile::exists(path("new.csv")));
+}
+
+// In a sticky folder such as /tmp only a file's owner may rename over it, so -o onto
+// another user's file that this user may write falls back to rewriting it in place: the
+// list is priced a second time, and each row that cannot be priced is still reported once.
+TEST_F(ListCommand, RowsAreReportedOnceWhenTheOutputIsRewrittenInPlace)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs a file of another user, which only root can make";
+    write({{"p.csv", "referencia;coste\nA;100\nB;x\nC;y\n"}, {"old.csv", "old contents\n"}});
+    const QByteArray expected = run(with_percentages({"--lista", "p.csv"})).standard_output;
+    ASSERT_EQ(::chmod(qPrintable(path("old.csv")), 0666), 0);
+    ASSERT_EQ(::chmod(qPrintable(directory.path()), 01777), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(qPrintable(path("old.csv")), &before), 0);
+    child_setup = [] {
+        constexpr uid_t nobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0
+            || ::setresuid(nobody, nobody, nobody) != 0)
+            ::_exit(120);  // never run the case as root
+    };
+    const Outcome outcome = run(with_percentages({"--lista", "p.csv", "-o", "old.csv"}));
+    EXPECT_EQ(outcome.exit_code, 1);
+    expect_errors(outcome, {"p.csv:3: columna \"coste\": no se puede leer \"x\"",
+                            "p.csv:4: columna \"coste\": no se puede leer \"y\""});
+    EXPECT_EQ(read("old.csv"), expected);
+    struct stat after {};
+    ASSERT_EQ(::stat(qPrintable(path("old.csv")), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "replaced, not rewritten in place";
+    EXPECT_EQ(after.st_uid, 0U);
+    EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files).size(), 2)
+        << "a temporary file was left";
+}
+
+// Whether process pid holds a file open in folder (a canonical path), named or not.
+bool holds_file_in(qint64 pid, const QString& folder)
+{
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
+    const QByteArray prefix = QFile::encodeName(folder) + '/';
+    for (const QString& descriptor :
+         descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t length =
+            ::readlink(qPrintable(descriptors.filePath(descriptor)), target, sizeof target);
+        if (length > 0 && QByteArrayView(target, length).startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+
+// --lista - copies standard input to a file it can read twice. That copy holds the user's
+// whole list, so it never outlives the command: not after a list priced, a list refused or
+// a copy that failed, and not when the command is stopped while it copies.
+TEST_F(ListCommand, StandardInputLeavesNoCopyBehind)
+{
+    ASSERT_TRUE(QDir(directory.path()).mkdir(QStringLiteral("spool")));
+    const QString spool = QFileInfo(path("spool")).canonicalFilePath();
+    extra_environment.insert(QStringLiteral("TMPDIR"), spool);
+    const auto left_behind = [&spool] {
+        return QDir(spool).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                     | QDir::NoDotAndDotDot);
+    };
+    const struct {
+        const char* name;
+        QByteArray input;
+        int exit_code;
+    } cases[] = {
+        {"priced", two_products, 0},
+        {"refused", "ref;pvp\nA;1\n", 2},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(run(with_percentages({"--lista", "-"}), row.input).exit_code, row.exit_code);
+        EXPECT_TRUE(left_behind().isEmpty()) << left_behind().join(u' ').toStdString();
+    }
+    {
+        SCOPED_TRACE("standard input a folder, which cannot be read");
+        QProcess process;
+        process.setStandardInputFile(directory.path());
+        start(process, with_percentages({"--lista", "-"}));
+        ASSERT_TRUE(process.waitForFinished(30'000));
+        EXPECT_EQ(process.exitCode(), 2);
+        EXPECT_TRUE(
+            process.readAllStandardError().contains("(entrada estándar): no se puede copiar"));
+        EXPECT_TRUE(left_behind().isEmpty()) << left_behind().join(u' ').toStdString();
+    }
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+        QProcess process;
+        start(process, with_percentages({"--lista", "-"}));
+        process.write("referencia;coste\nA;100\n");  // and no end: the copy waits for more
+        ASSERT_TRUE(process.waitForBytesWritten(30'000));
+        QDeadlineTimer copying(30'000);
+        while (!holds_file_in(process.processId(), spool) && !copying.hasExpired())
+            QThread::msleep(5);
+        ASSERT_FALSE(copying.hasExpired()) << "the copy never started";
+        ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), signal), 0);
+        ASSERT_TRUE(process.waitForFinished(30'000));
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+        EXPECT_TRUE(left_behind().isEmpty()) << left_behind().join(u' ').toStdString();
+    }
 }
 
 // Lists as LibreOffice Calc saves them in a Spanish locale (tests/app/lista/, written by

@@ -26,6 +26,8 @@ TEST(ColumnRoles, WholeNamesIgnoringCaseAccentsAndSpaces)
         {" COSTO ", ColumnRole::costo},
         {"Precio  de Compra", ColumnRole::costo},
         {"precio de coste", ColumnRole::costo},
+        {"Precio\u00A0de\u00A0compra", ColumnRole::costo},  // no-break spaces, as spreadsheets write
+        {"\u00A0Coste \u00A0", ColumnRole::costo},
         {"Cost", ColumnRole::costo},
         {"Comisión", ColumnRole::comision},
         {"COMISIÓN", ColumnRole::comision},

@@ -60,6 +60,38 @@ TEST(RowErrors, CarryTheLineWhereTheRecordStartsAndTheReason)
     EXPECT_EQ(rows[12].back(), "21,61");  // 12.50 at 30 % and 21 % VAT
 }
 
+struct ContradictionCase {
+    const char* name;
+    std::string list;
+    std::uint64_t priced;
+    std::vector<std::pair<std::uint64_t, std::string>> errors;
+};
+
+// A column's decimal mark is its cells' majority, on a tie the first one's; a cell that
+// only reads with the other mark is reported, never priced with its own.
+TEST(RowErrors, ACellThatContradictsItsColumnsDecimalMarkIsNotPriced)
+{
+    const ContradictionCase rows[] = {
+        {"one each, comma first", "coste\n12,5\n3.5\n", 1,
+         {{3, "columna \"coste\": \"3.5\" se lee con punto decimal, pero la columna usa coma decimal"}}},
+        {"one each, point first", "coste\n3.5\n12,5\n", 1,
+         {{3, "columna \"coste\": \"12,5\" se lee con coma decimal, pero la columna usa punto decimal"}}},
+        {"the majority over the first", "coste\n3.5\n12,5\n1,25\n", 2,
+         {{2, "columna \"coste\": \"3.5\" se lee con punto decimal, pero la columna usa coma decimal"}}},
+        {"a percentage column", "coste;iva\n10;10,5\n10;4.5\n", 1,
+         {{3, "columna \"iva\": \"4.5\" se lee con punto decimal, pero la columna usa coma decimal"}}},
+    };
+    for (const ContradictionCase& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ListRun run = run_list(row.list, with_defaults());
+        std::vector<std::pair<std::uint64_t, std::string>> got;
+        for (const RowError& error : run.errors)
+            got.emplace_back(error.line, error.message());
+        EXPECT_EQ(got, row.errors);
+        EXPECT_EQ(run.summary.priced, row.priced);
+    }
+}
+
 TEST(RowErrors, StayOneLineWhateverTheCellHolds)
 {
     PriceListOptions options = with_defaults();
@@ -141,13 +173,17 @@ TEST(ListErrors, StopTheListWithOneSpanishLine)
     commission_too_high.defaults.comision = 120;
     PriceListOptions vat_negative = with_defaults();
     vat_negative.defaults.iva = -4.5;
+    const std::string no_delimiter_fits =
+        "no se reconoce el separador de campos: con \";\", tabulador o \",\" las líneas no tienen "
+        "el mismo número de campos";
     const StopCase rows[] = {
         {"empty list", "", with_defaults(), "la lista está vacía"},
         {"no cost column", "pvp;iva\n1;2\n", with_defaults(),
          "no hay columna de coste (coste, costo, precio de compra…); columnas: \"pvp\", \"iva\""},
-        {"no delimiter fits", "coste;iva\n1;2;3\n4\n", with_defaults(),
-         "no se reconoce el separador de campos: con \";\", tabulador o \",\" las líneas no tienen "
-         "el mismo número de campos"},
+        {"no delimiter fits", "coste;iva\n1;2;3\n4\n", with_defaults(), no_delimiter_fits},
+        {"exactly half of the lines fit", "coste;iva\n1;2\n3\n4\n", with_defaults(),
+         no_delimiter_fits},  // two of four, the header included: not more than half
+        {"more than half of the lines fit", "coste;iva\n1;2\n3;4\n5\n", with_defaults(), ""},
         {"missing column and default", "coste\n10\n", no_vat,
          "falta el IVA: la lista no tiene su columna y no se dio un IVA por defecto"},
         {"default every row uses is out of range", "coste\n10\n", commission_too_high,

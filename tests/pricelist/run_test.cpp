@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,57 @@ TEST(RunPriceList, AFullDiskIsAnErrorNotAShortList)
     } catch (const PriceListError& error) {
         EXPECT_STREQ(error.what(), "no se pudo escribir la lista");
     }
+}
+
+// Output that takes its first `room` bytes and then fails every write, as a disk that
+// fills up does.
+class FillingDisk : public std::streambuf {
+public:
+    explicit FillingDisk(std::size_t room) : room_(room) {}
+
+protected:
+    int_type overflow(int_type character) override
+    {
+        if (room_ == 0 || traits_type::eq_int_type(character, traits_type::eof()))
+            return traits_type::eof();
+        --room_;
+        return character;
+    }
+    std::streamsize xsputn(const char*, std::streamsize size) override
+    {
+        const auto taken = std::min(static_cast<std::size_t>(size), room_);
+        room_ -= taken;
+        return static_cast<std::streamsize>(taken);
+    }
+
+private:
+    std::size_t room_;
+};
+
+// The run stops at the first write that fails, without reading and pricing the rest of
+// the list: every row here is reported as it is met, so the errors say how far it went.
+TEST(RunPriceList, AFailedWriteStopsTheRunAtOnce)
+{
+    const std::string unpriced_line = "X;abc;;;;;;;\r\n";  // as the writer writes each row
+    std::string list = "referencia;coste\n";
+    for (int i = 0; i < 100'000; ++i)
+        list += "X;abc\n";
+    constexpr std::size_t room = 1000;
+    FillingDisk disk(room);
+    std::ostream out(&disk);
+    std::istringstream in(list);
+    std::uint64_t reported = 0;
+    RowHandlers handlers;
+    handlers.on_row_error = [&reported](const RowError&) { ++reported; };
+    try {
+        run_price_list(in, out, with_defaults(), handlers);
+        FAIL() << "writing past the room on the disk succeeded";
+    } catch (const PriceListError& error) {
+        EXPECT_STREQ(error.what(), "no se pudo escribir la lista");
+    }
+    EXPECT_GT(reported, 0u);
+    // The rows whose lines fit after the header, and the one whose line did not.
+    EXPECT_LE(reported, room / unpriced_line.size() + 1);
 }
 
 TEST(RunPriceList, InputThatCannotBeReadTwiceIsRefused)

@@ -2,9 +2,13 @@
 
 #include "pricelist/text_encoding.h"
 
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include <iconv.h>
 
 using namespace tarvello::pricelist;
 
@@ -45,6 +49,60 @@ TEST(TextEncoding, Windows1252BecomesUtf8WithEveryByteKept)
     std::string decoded;
     append_windows1252(decoded, "\x80 Pi\xF1" "a \x81\x9F\xA0\xFF");
     EXPECT_EQ(decoded, "€ Piña \xC2\x81\xC5\xB8\xC2\xA0\xC3\xBF");
+}
+
+// The punctuation Excel's Spanish Windows writes in text cells, each to its own character:
+// opening and closing quotation marks are not swapped, nor the dashes.
+TEST(TextEncoding, Windows1252PunctuationIsItsOwnCharacter)
+{
+    const struct {
+        const char* name;
+        char byte;
+        const char* utf8;
+    } rows[] = {
+        {"single low quotation mark", '\x82', "\u201A"},
+        {"double low quotation mark", '\x84', "\u201E"},
+        {"ellipsis", '\x85', "\u2026"},
+        {"left single quotation mark", '\x91', "\u2018"},
+        {"right single quotation mark", '\x92', "\u2019"},
+        {"left double quotation mark", '\x93', "\u201C"},
+        {"right double quotation mark", '\x94', "\u201D"},
+        {"bullet", '\x95', "\u2022"},
+        {"en dash", '\x96', "\u2013"},
+        {"em dash", '\x97', "\u2014"},
+        {"single left angle quotation mark", '\x8B', "\u2039"},
+        {"single right angle quotation mark", '\x9B', "\u203A"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string decoded;
+        append_windows1252(decoded, std::string_view(&row.byte, 1));
+        EXPECT_EQ(decoded, row.utf8);
+    }
+}
+
+// Every byte the code page defines decodes as the C library's own table for it says.
+TEST(TextEncoding, Windows1252AgreesWithTheCLibrary)
+{
+    const iconv_t converter = ::iconv_open("UTF-8", "CP1252");
+    ASSERT_NE(converter, reinterpret_cast<iconv_t>(-1)) << "no CP1252 in iconv";
+    const auto close = qScopeGuard([converter] { ::iconv_close(converter); });
+    int compared = 0;
+    for (int value = 0x80; value <= 0xFF; ++value) {
+        SCOPED_TRACE(value);
+        char byte = static_cast<char>(value);
+        char utf8[8];
+        char* in = &byte;
+        char* out = utf8;
+        std::size_t in_left = 1, out_left = sizeof utf8;
+        if (::iconv(converter, &in, &in_left, &out, &out_left) == static_cast<std::size_t>(-1))
+            continue;  // one of the five bytes the code page leaves undefined
+        std::string decoded;
+        append_windows1252(decoded, std::string_view(&byte, 1));
+        EXPECT_EQ(decoded, std::string(utf8, out));
+        ++compared;
+    }
+    EXPECT_EQ(compared, 128 - 5);
 }
 
 } // namespace

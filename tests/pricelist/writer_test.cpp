@@ -44,6 +44,36 @@ TEST(Writer, PlainDialectIsRfc4180WithADecimalPoint)
               "\"Tinta, negra\",\"12,5\",0.00,5.36,17.86,30.0,72.86,21.00,21.61\r\n");
 }
 
+// A line break of any kind inside a field (a lone CR ends a line as LF and CRLF do) keeps
+// the field quoted, so the saved list reads back with the same rows.
+TEST(Writer, FieldsHoldingLineBreaksReadBackWhole)
+{
+    const struct {
+        const char* name;
+        std::string field;
+    } rows[] = {
+        {"lone CR", "Caja\rgrande"},
+        {"CR at the end", "Caja\r"},
+        {"LF", "Caja\ngrande"},
+        {"CRLF", "Caja\r\ngrande"},
+    };
+    for (const OutputDialect dialect : {OutputDialect::spreadsheet, OutputDialect::rfc4180}) {
+        const char delimiter = dialect == OutputDialect::spreadsheet ? ';' : ',';
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (delimiter == ';' ? ", spreadsheet" : ", rfc4180"));
+            PriceListOptions options = with_defaults();
+            options.output = dialect;
+            const ListRun run = run_list(
+                "\"Nota\r" + row.field + "\";Coste\n\"" + row.field + "\";100\n", options);
+            const Rows written = read_rows(run.output, delimiter);
+            ASSERT_EQ(written.size(), 2u);
+            EXPECT_EQ(written[0].at(0), "Nota\r" + row.field);
+            EXPECT_EQ(written[1].at(0), row.field);
+            EXPECT_EQ(written[1].back(), delimiter == ';' ? "172,86" : "172.86");
+        }
+    }
+}
+
 // The engine reading its own output finds the same cost and percentages, so it writes the
 // same results again after the first ones.
 TEST(Writer, OutputReadsBackToTheSameValues)
