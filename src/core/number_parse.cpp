@@ -295,4 +295,13 @@ std::optional<double> read_rounded_utf8(std::string_view text)
     return rounded(read_utf8(text));
 }
 
+std::optional<double> read_rounded_either_mark(QStringView text)
+{
+    if (text.count(u',') != 1 || text.contains(u'.'))
+        return read_rounded(text);
+    QString with_point = text.toString();
+    with_point.replace(u',', u'.');
+    return read_rounded(with_point);
+}
+
 } // namespace tarvello

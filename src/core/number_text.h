@@ -51,6 +51,12 @@ std::optional<double> read_rounded(QStringView text);
 // read_rounded_utf8("0.125") == 0.12, read_rounded_utf8("abc") is empty
 std::optional<double> read_rounded_utf8(std::string_view text);
 
+// read_rounded for a percentage typed where a list's decimal comma is as natural as the
+// point (the list window's fields, the list command's options): one "," with no "." is
+// the decimal mark; neither mark groups digits, so "1.000,5" and "1,2,3" are unreadable.
+// read_rounded_either_mark(u"10,5") == 10.5, (u"21.5") == 21.5, (u"1.000,5") is empty
+std::optional<double> read_rounded_either_mark(QStringView text);
+
 // Rounds to the nearest multiple of 0.01 by the exact binary value; only an exact tie
 // (0.125) goes to the even last digit. Keeps the sign, so -0.001 gives -0.0; NaN and
 // infinities pass through. round2(2.675) == 2.67, because 2.675 is stored below the half.

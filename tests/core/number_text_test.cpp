@@ -163,6 +163,33 @@ TEST(ReadRounded, ReadsAndRoundsOrGivesNothing)
     }
 }
 
+TEST(ReadRounded, EitherDecimalMarkForPercentages)
+{
+    const struct {
+        const char* name;
+        const char* text;
+        std::optional<double> rounded;
+    } rows[] = {
+        {"decimal comma", "10,5", 10.5},
+        {"decimal point", "21.5", 21.5},
+        {"comma rounded as the point would be", "2,675", 2.67},  // stored just below the half
+        {"negative comma keeps the sign", "-0,001", -0.0},
+        {"whole number", "21", 21.0},
+        {"a comma is no group separator", "1,000", 1.0},
+        {"grouping with a point", "1.000,5", std::nullopt},
+        {"two commas", "1,2,3", std::nullopt},
+        {"a comma alone", ",", std::nullopt},
+        {"word", "abc", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::optional<double> read = read_rounded_either_mark(QString::fromUtf8(row.text));
+        ASSERT_EQ(read.has_value(), row.rounded.has_value());
+        if (row.rounded)
+            EXPECT_TRUE(same_double(*read, *row.rounded));
+    }
+}
+
 struct TwoDecimalsRow {
     const char* name;
     double value;
