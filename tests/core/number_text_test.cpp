@@ -185,8 +185,9 @@ TEST(ReadRounded, EitherDecimalMarkForPercentages)
         SCOPED_TRACE(row.name);
         const std::optional<double> read = read_rounded_either_mark(QString::fromUtf8(row.text));
         ASSERT_EQ(read.has_value(), row.rounded.has_value());
-        if (row.rounded)
+        if (row.rounded) {
             EXPECT_TRUE(same_double(*read, *row.rounded));
+        }
     }
 }
 
