@@ -175,5 +175,26 @@ TEST_F(ResultAnnouncerTest, WaitsForItsWindowToBeActive)
     EXPECT_EQ(listener.heard, QStringList{QStringLiteral("productos.csv: 4 filas con precio")});
 }
 
+// A reader says a window and its focus when the window is active again; what was spoken
+// before the user left is not spoken once more.
+TEST_F(ResultAnnouncerTest, ComingBackToTheWindowDoesNotRepeatWhatWasSpoken)
+{
+    announcer->announce(QStringLiteral("productos.csv: 4 filas con precio"));
+    let_typing_pause();
+    ASSERT_EQ(listener.heard, QStringList{QStringLiteral("productos.csv: 4 filas con precio")});
+
+    QWidget elsewhere;
+    auto* elsewhere_field = new QLineEdit(&elsewhere);
+    (new QVBoxLayout(&elsewhere))->addWidget(elsewhere_field);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    let_typing_pause();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    let_typing_pause();
+    EXPECT_EQ(listener.heard, QStringList{QStringLiteral("productos.csv: 4 filas con precio")});
+}
+
 } // namespace
 } // namespace tarvello
