@@ -27,6 +27,7 @@ constexpr std::string_view help_text =
     "  -v, --version  show the version and exit\n"
     "  --ventana-lista [FICHERO]\n"
     "                 open the price-list window too, with FICHERO or a file dialog\n"
+    "  --ventana-precio open the sale-price window too\n"
     "\n"
     "Pricing a list:\n"
     "  --lista FICHERO          the list to price; '-' reads standard input\n"
@@ -124,6 +125,7 @@ Command parse_command_line(std::span<const std::string_view> arguments)
     bool help = false;
     bool version = false;
     std::optional<std::string> list_window;
+    bool sale_price_window = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (argument == "-h" || argument == "--help") {
@@ -134,6 +136,8 @@ Command parse_command_line(std::span<const std::string_view> arguments)
             list_window = std::string();
             if (i + 1 < arguments.size() && !arguments[i + 1].starts_with('-'))
                 list_window = std::string(arguments[++i]);
+        } else if (argument == "--ventana-precio") {
+            sale_price_window = true;
         } else if (is_session_option(argument)) {
             if (++i == arguments.size())
                 return usage_error("option '" + std::string(argument) + "' needs a session id");
@@ -149,7 +153,7 @@ Command parse_command_line(std::span<const std::string_view> arguments)
         return {CommandAction::help, {}};
     if (version)
         return {CommandAction::version, {}};
-    return {CommandAction::run, {}, {}, std::move(list_window)};
+    return {CommandAction::run, {}, {}, std::move(list_window), sale_price_window};
 }
 
 std::optional<std::string> missing_display(const DisplayEnvironment& environment)
@@ -208,6 +212,13 @@ std::optional<std::string> price_list_window_request(int argc, const char* const
     const int first = argc > 0 ? 1 : 0;
     const std::vector<std::string_view> arguments(argv + first, argv + argc);
     return parse_command_line(arguments).list_window;
+}
+
+bool sale_price_window_request(int argc, const char* const* argv)
+{
+    const int first = argc > 0 ? 1 : 0;
+    const std::vector<std::string_view> arguments(argv + first, argv + argc);
+    return parse_command_line(arguments).sale_price_window;
 }
 
 void begin_start_up_guard()

@@ -27,6 +27,8 @@ struct Command {
     // For run: `--ventana-lista [FICHERO]` opens the price-list window too, with the file
     // or, without one, with a file dialog.
     std::optional<std::string> list_window = {};
+    // For run: `--ventana-precio` opens the sale-price window too.
+    bool sale_price_window = false;
 };
 
 // Reads the arguments after the program's name. Help wins over version; any unknown
@@ -60,6 +62,9 @@ std::optional<int> answer_command_line(int argc, const char* const* argv);
 // For a command line answer_command_line() left to the window: the price-list window to
 // open beside it, if any (an empty string asks for the file with a dialog).
 std::optional<std::string> price_list_window_request(int argc, const char* const* argv);
+
+// For such a command line: whether the sale-price window opens beside the main window.
+bool sale_price_window_request(int argc, const char* const* argv);
 
 // Qt ends the process with abort() when no platform plugin can open the display it was
 // given (DISPLAY names a server that does not answer, say). From this call until

@@ -19,5 +19,7 @@ int main(int argc, char** argv)
     ventana.show();
     if (const auto list = tarvello::price_list_window_request(argc, argv))
         ventana.open_price_list(QString::fromLocal8Bit(list->c_str()));
+    if (tarvello::sale_price_window_request(argc, argv))
+        ventana.open_sale_price();
     return QApplication::exec();
 }

@@ -5,6 +5,7 @@
 #include "gui/accessibility.h"
 #include "gui/edit_trigger.h"
 #include "gui/inflacion.h"
+#include "gui/precio_venta.h"
 #include "gui/price_list_window.h"
 #include "gui/result_announcer.h"
 #include "gui/result_label.h"
@@ -238,14 +239,23 @@ void MainWindow::clear_results()
     announcer->withdraw();
 }
 
-// The price-list window opens from Ctrl+O and from a file dropped on this window; the
-// header stays as it is, so readers learn the shortcut from the window's description.
+// The price-list window opens from Ctrl+O and from a file dropped on this window, the
+// sale-price window from Ctrl+P; the header stays as it is, so readers learn the shortcuts
+// from the window's description.
 void MainWindow::add_price_list_ways_in()
 {
     auto* shortcut = new QShortcut(QKeySequence::Open, this);
     connect(shortcut, &QShortcut::activated, this, [this] { open_price_list(); });
-    setAccessibleDescription(QStringLiteral("Control+O abre una lista de precios"));
+    auto* sale_price = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    connect(sale_price, &QShortcut::activated, this, &MainWindow::open_sale_price);
+    setAccessibleDescription(
+        QStringLiteral("Control+O abre una lista de precios; Control+P, el precio de venta"));
     setAcceptDrops(true);
+}
+
+void MainWindow::open_sale_price()
+{
+    precio_venta(this, {costo_unitario, comision, iva, descuento});
 }
 
 void MainWindow::open_price_list(const QString& path)

@@ -39,6 +39,9 @@ public:
     // it the list at path, or a file dialog when path is empty.
     void open_price_list(const QString& path = {});
 
+    // Shows the sale-price window over this one, following its fields (Ctrl+P).
+    void open_sale_price();
+
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;

@@ -187,8 +187,9 @@ def check_price_list_window(events):
     """Ctrl+O from the main window, the list's path into the file dialog; then what a reader
     hears of the list window: the summary once the list is read, and every Tab stop."""
     main_window = top_level("QOR - Tarvello")
-    check(main_window.get_description() == "Control+O abre una lista de precios",
-          f"the main window should tell readers its shortcut, not {main_window.get_description()!r}")
+    check(main_window.get_description()
+          == "Control+O abre una lista de precios; Control+P, el precio de venta",
+          f"the main window should tell readers its shortcuts, not {main_window.get_description()!r}")
     focus_x_window("QOR - Tarvello")
     events.clear()
     xdotool("key", "ctrl+o")
