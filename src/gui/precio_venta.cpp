@@ -18,6 +18,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 namespace tarvello {
@@ -152,7 +154,7 @@ SalePriceWindow::SalePriceWindow(QWidget* main_window, const PriceFields& fields
     auto* grid = bare_grid(this);
     grid->setColumnStretch(0, 1);
     actual_ = named(new ResultLabel(this), "venta_actual");
-    actual_->setFont(arial(14, Weight::Bold));
+    actual_->setFont(arial(13, Weight::Bold));
     place(grid, actual_, 0, 0, Qt::AlignLeft, {15, 15, 15, 5});
     place(grid, make_choices(), 1, 0, Qt::AlignLeft, {15, 5, 15, 0});
     problema_ = named(new ResultLabel(this), "venta_problema");
@@ -199,13 +201,12 @@ SalePriceWindow::SalePriceWindow(QWidget* main_window, const PriceFields& fields
     redondeo_->setFocus();
 }
 
-// The rounding and the direction on the first row, the typed amount and the minimum margin
+// The rounding and its typed amount on the first row, the direction and the minimum margin
 // on the second, each under its caption.
 QWidget* SalePriceWindow::make_choices()
 {
     auto* choices = named(new QWidget(this), "venta_frame_redondeo");
     auto* grid = bare_grid(choices);
-
     redondeo_ = new QComboBox(choices);
     for (const RuleChoice& choice : rule_choices)
         redondeo_->addItem(QString::fromUtf8(choice.caption));
@@ -213,48 +214,41 @@ QWidget* SalePriceWindow::make_choices()
     for (const Direction direction : directions)
         sentido_->addItem(direction_name(direction));
 
-    const struct {
-        const char* name;
-        QString caption;
-        QComboBox* choice;
-    } lists[] = {{"venta_redondeo", QStringLiteral("Redondeo"), redondeo_},
-                 {"venta_sentido", QStringLiteral("Sentido"), sentido_}};
-    for (int column = 0; column < 2; ++column) {
-        QComboBox* choice = lists[column].choice;
-        choice->setObjectName(QLatin1StringView(lists[column].name));
-        choice->setFont(arial(13));
-        auto* caption = new QLabel(lists[column].caption, choices);
-        caption->setObjectName(QStringLiteral("label_") + choice->objectName());
-        caption->setFont(arial(13));
-        name_by_caption(caption, choice);
-        place(grid, caption, 0, column, Qt::AlignLeft, {0, 0, 20, 3});
-        place(grid, choice, 1, column, Qt::AlignLeft, {0, 0, 20, 8});
-    }
-    importe_ = add_field(grid, 2, 0, "venta_importe", QStringLiteral("Importe"));
-    margen_minimo_ = add_field(grid, 2, 1, "venta_margen_minimo", QStringLiteral("Margen mínimo %"));
+    add_captioned(grid, 0, 0, "venta_redondeo", QStringLiteral("Redondeo"), redondeo_);
+    importe_ = add_field(grid, 0, 1, "venta_importe", QStringLiteral("Importe"));
+    add_captioned(grid, 1, 0, "venta_sentido", QStringLiteral("Sentido"), sentido_);
+    margen_minimo_ = add_field(grid, 1, 1, "venta_margen_minimo", QStringLiteral("Margen mínimo %"));
     return choices;
 }
 
-// A caption over an entry field, as the main window's fields are; both go into the cell.
+// A new entry field under its caption, as the main window's fields are.
 QLineEdit* SalePriceWindow::add_field(QGridLayout* grid, int row, int column, const char* name,
                                       const QString& caption)
 {
-    QWidget* owner = grid->parentWidget();
-    auto* group = new QWidget(owner);
+    auto* field = new QLineEdit(grid->parentWidget());
+    settle_caret(field);
+    add_captioned(grid, row, column, name, caption, field);
+    return field;
+}
+
+// Names field, puts it under a caption that names it for readers, and both into the cell.
+void SalePriceWindow::add_captioned(QGridLayout* grid, int row, int column, const char* name,
+                                    const QString& caption, QWidget* field)
+{
+    auto* group = new QWidget(grid->parentWidget());
     auto* box = new QVBoxLayout(group);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(3);
     auto* label = new QLabel(caption, group);
     label->setObjectName(QStringLiteral("label_") + QLatin1StringView(name));
     label->setFont(arial(13));
-    auto* field = named(new QLineEdit(group), name);
+    field->setParent(group);
+    field->setObjectName(QLatin1StringView(name));
     field->setFont(arial(13));
-    settle_caret(field);
     name_by_caption(label, field);
     box->addWidget(label, 0, Qt::AlignLeft);
     box->addWidget(field, 0, Qt::AlignLeft);
-    place(grid, group, row, column, Qt::AlignLeft, {0, 0, 20, 5});
-    return field;
+    place(grid, group, row, column, Qt::AlignLeft, {0, 0, 20, 8});
 }
 
 // A price's lines under one another; with the commission and the highest cost, in two
@@ -306,7 +300,11 @@ void SalePriceWindow::update()
         if (!figures)
             no_price_reason = no_price(check_price_gates(inputs));
     } catch (const InvalidNumber&) {
-        no_price_reason = QStringLiteral("Sin precio: un campo de la ventana principal no se lee como número");
+        const bool missing = std::ranges::any_of(
+            std::initializer_list<QLineEdit*>{fields_.costo, fields_.comision, fields_.iva, fields_.descuento},
+            [](const QLineEdit* field) { return field->text().trimmed().isEmpty(); });
+        no_price_reason = missing ? QStringLiteral("Sin precio: falta un dato en la ventana principal")
+                                  : QStringLiteral("Sin precio: un dato de la ventana principal no es un número");
     }
     actual_->show_text(figures ? QStringLiteral("Precio actual: ") + format_fixed2(figures->valor_final)
                                : no_price_reason);

@@ -58,6 +58,8 @@ private:
     QWidget* make_choices();
     QLineEdit* add_field(QGridLayout* grid, int row, int column, const char* name,
                          const QString& caption);
+    void add_captioned(QGridLayout* grid, int row, int column, const char* name,
+                       const QString& caption, QWidget* field);
     QWidget* make_block(const char* prefix, Block& block, bool with_commission);
 
     // Reads everything and shows every line again.

@@ -138,8 +138,9 @@ TEST_F(SalePriceWindowTest, ShowsTheCommercialPricesAroundTheMainWindowsPrice)
         {"commission out of range", "100", "100", "21", "0", ending_99, "", arriba, "",
          "Sin precio: la comisión está fuera de 0 a 99", "", "", "", "", "", "", ""},
         {"unreadable cost", "12,5", "30", "21", "0", ending_99, "", arriba, "",
-         "Sin precio: un campo de la ventana principal no se lee como número", "", "", "", "", "",
-         "", ""},
+         "Sin precio: un dato de la ventana principal no es un número", "", "", "", "", "", "", ""},
+        {"missing discount", "100", "30", "21", " ", ending_99, "", arriba, "",
+         "Sin precio: falta un dato en la ventana principal", "", "", "", "", "", "", ""},
         {"price too large to round", "1e300", "30", "21", "0", ending_99, "", arriba, "", nullptr,
          "El precio actual no se puede redondear: es demasiado grande o no es un número", "", "",
          "", "", "", ""},
@@ -323,7 +324,7 @@ TEST(SalePriceWindow, ClosesWithTheMainWindow)
         precio_venta(main_window.get(), {&costo, &comision, &iva, &descuento});
     EXPECT_EQ(sale->objectName(), QStringLiteral("precio_venta"));
     EXPECT_EQ(sale->findChild<QLabel*>(QStringLiteral("venta_actual"))->text(),
-              QStringLiteral("Sin precio: un campo de la ventana principal no se lee como número"));
+              QStringLiteral("Sin precio: falta un dato en la ventana principal"));
     main_window.reset();
     EXPECT_TRUE(sale.isNull());
 }
