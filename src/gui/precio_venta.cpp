@@ -15,7 +15,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -161,15 +160,16 @@ SalePriceWindow::SalePriceWindow(QWidget* main_window, const PriceFields& fields
     problema_->setFont(line_font(Weight::Bold));
     place(grid, problema_, 2, 0, Qt::AlignLeft, {15, 0, 15, 5});
 
-    // The candidates below and above the price side by side.
+    // The candidates below and above the price side by side, in halves of the width, so
+    // the one above stays put when the one below changes.
     auto* candidates = named(new QWidget(this), "venta_candidatos");
-    auto* sides = new QHBoxLayout(candidates);
-    sides->setContentsMargins(0, 0, 0, 0);
-    sides->setSpacing(30);
-    sides->addWidget(make_block("venta_debajo", debajo_, false), 0, Qt::AlignTop);
-    sides->addWidget(make_block("venta_encima", encima_, false), 0, Qt::AlignTop);
-    sides->addStretch(1);
-    place(grid, candidates, 3, 0, Qt::AlignLeft, {15, 5, 15, 5});
+    auto* sides = bare_grid(candidates);
+    sides->setColumnStretch(0, 1);
+    sides->setColumnStretch(1, 1);
+    place(sides, make_block("venta_debajo", debajo_, false), 0, 0, Qt::AlignLeft | Qt::AlignTop,
+          {0, 0, 30, 0});
+    place(sides, make_block("venta_encima", encima_, false), 0, 1, Qt::AlignLeft | Qt::AlignTop);
+    place(grid, candidates, 3, 0, {}, {15, 5, 15, 5});
 
     auto* target = named(new QWidget(this), "venta_frame_objetivo");
     objetivo_ = add_field(bare_grid(target), 0, 0, "venta_objetivo", QStringLiteral("PVP objetivo"));
