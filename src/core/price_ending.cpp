@@ -2,6 +2,7 @@
 
 #include "core/number_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -53,13 +54,14 @@ std::optional<std::int64_t> fixed2_cents(double value)
     if (!std::isfinite(value))
         return std::nullopt;
     std::array<char, number_chars_capacity> buffer{};
-    const std::string_view text(buffer.data(),
-                                static_cast<std::size_t>(write_fixed2(buffer.data(), value) - buffer.data()));
+    const char* end = write_fixed2(buffer.data(), value);
+    const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
     const bool negative = text.starts_with('-');
     const std::string_view units = text.substr(negative ? 1 : 0, text.size() - (negative ? 4 : 3));
     if (units.size() > max_unit_digits)
         return std::nullopt;
-    const std::int64_t cents = digits_value(units) * 100 + digits_value(text.substr(text.size() - 2));
+    const std::int64_t cents =
+        digits_value(units) * 100 + digits_value(text.substr(text.size() - 2));
     return negative ? -cents : cents;
 }
 
@@ -85,11 +87,10 @@ std::int64_t parse_amount_cents(QStringView text)
         throw InvalidAmount("«" + quoted(text.trimmed()) +
                             "» no es un importe como 0,99 o 0.99, con dos decimales como mucho");
     }
-    const std::size_t first_significant = units.find_first_not_of('0');
-    if (first_significant != std::string_view::npos && units.size() - first_significant > max_unit_digits)
+    const std::size_t first_significant = std::min(units.find_first_not_of('0'), units.size());
+    const std::string_view significant = units.substr(first_significant);
+    if (significant.size() > max_unit_digits)
         throw InvalidAmount("el importe es demasiado grande");
-    const std::string_view significant =
-        first_significant == std::string_view::npos ? std::string_view() : units.substr(first_significant);
     std::int64_t cents = digits_value(significant) * 100;
     if (!decimals.empty())
         cents += digits_value(decimals) * (decimals.size() == 1 ? 10 : 1);

@@ -92,7 +92,7 @@ std::optional<double> parse_minimum_margin(QStringView text)
 
 ShopperLines shopper_lines(const ShopperFigures& f)
 {
-    const QString none_with_full_discount = QStringLiteral("ninguna con un descuento del 100 % o más");
+    const QString full_discount = QStringLiteral(" con un descuento del 100 % o más");
     ShopperLines lines;
     lines.pvp = QStringLiteral("PVP: ") + format_fixed2(from_cents(f.pvp_cents));
     lines.base_imponible = QStringLiteral("Base imponible: ") + format_fixed2(f.base_imponible);
@@ -100,10 +100,11 @@ ShopperLines shopper_lines(const ShopperFigures& f)
     lines.ganancia = QStringLiteral("Ganancia: ") + format_fixed2(f.ganancia);
     lines.margen = QStringLiteral("Margen: %") + format_fixed2(f.margen);
     lines.comision = QStringLiteral("Comisión para el PVP: ") +
-                     (f.comision ? QStringLiteral("%") + format_fixed2(*f.comision) : none_with_full_discount);
+                     (f.comision ? QStringLiteral("%") + format_fixed2(*f.comision)
+                                 : QStringLiteral("ninguna") + full_discount);
     lines.coste_maximo = QStringLiteral("Coste máximo: ") +
                          (f.coste_maximo ? format_fixed2(*f.coste_maximo)
-                                         : QStringLiteral("ninguno con un descuento del 100 % o más"));
+                                         : QStringLiteral("ninguno") + full_discount);
     if (f.aviso != PriceFlag::none)
         lines.aviso = QStringLiteral("Aviso: ") + flag_text(f.aviso);
     return lines;

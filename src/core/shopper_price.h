@@ -45,8 +45,10 @@ struct ShopperFigures {
                                          // shown add up to P exactly
     double ganancia;                     // base − costo, unrounded; below zero is a loss
     double margen;                       // round2(ganancia ÷ base × 100)
-    std::optional<double> comision;      // round2((1 − costo ÷ (base ÷ (1 − desc ÷ 100))) × 100)
-    std::optional<double> coste_maximo;  // round2(base ÷ (1 − desc ÷ 100) × (1 − comision_deseada ÷ 100))
+    std::optional<double> comision;      // round2((1 − costo ÷ (base ÷ (1 − desc ÷ 100)))
+                                         //        × 100)
+    std::optional<double> coste_maximo;  // round2(base ÷ (1 − desc ÷ 100)
+                                         //        × (1 − comision_deseada ÷ 100))
     PriceFlag aviso;                     // loss first; below_minimum only with a minimum
 };
 // comision and coste_maximo are empty when the discount is 100 % or more: no price before

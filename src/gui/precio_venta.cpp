@@ -172,7 +172,8 @@ SalePriceWindow::SalePriceWindow(QWidget* main_window, const PriceFields& fields
     place(grid, candidates, 3, 0, {}, {15, 5, 15, 5});
 
     auto* target = named(new QWidget(this), "venta_frame_objetivo");
-    objetivo_ = add_field(bare_grid(target), 0, 0, "venta_objetivo", QStringLiteral("PVP objetivo"));
+    objetivo_ =
+        add_field(bare_grid(target), 0, 0, "venta_objetivo", QStringLiteral("PVP objetivo"));
     place(grid, target, 4, 0, Qt::AlignLeft, {15, 10, 15, 0});
     place(grid, make_block("venta_meta", meta_, true), 5, 0, Qt::AlignLeft, {15, 0, 15, 10});
     grid->setRowStretch(6, 1);  // extra height goes below the last lines
@@ -217,7 +218,8 @@ QWidget* SalePriceWindow::make_choices()
     add_captioned(grid, 0, 0, "venta_redondeo", QStringLiteral("Redondeo"), redondeo_);
     importe_ = add_field(grid, 0, 1, "venta_importe", QStringLiteral("Importe"));
     add_captioned(grid, 1, 0, "venta_sentido", QStringLiteral("Sentido"), sentido_);
-    margen_minimo_ = add_field(grid, 1, 1, "venta_margen_minimo", QStringLiteral("Margen mínimo %"));
+    margen_minimo_ =
+        add_field(grid, 1, 1, "venta_margen_minimo", QStringLiteral("Margen mínimo %"));
     return choices;
 }
 
@@ -259,7 +261,8 @@ QWidget* SalePriceWindow::make_block(const char* prefix, Block& block, bool with
     auto* grid = bare_grid(frame);
     const auto line = [&](const char* part) {
         auto* label = new ResultLabel(frame);
-        label->setObjectName(QLatin1StringView(prefix) + QLatin1Char('_') + QLatin1StringView(part));
+        label->setObjectName(QLatin1StringView(prefix) + QLatin1Char('_') +
+                             QLatin1StringView(part));
         label->setFont(line_font());
         return label;
     };
@@ -300,20 +303,25 @@ void SalePriceWindow::update()
         if (!figures)
             no_price_reason = no_price(check_price_gates(inputs));
     } catch (const InvalidNumber&) {
-        const bool missing = std::ranges::any_of(
-            std::initializer_list<QLineEdit*>{fields_.costo, fields_.comision, fields_.iva, fields_.descuento},
-            [](const QLineEdit* field) { return field->text().trimmed().isEmpty(); });
-        no_price_reason = missing ? QStringLiteral("Sin precio: falta un dato en la ventana principal")
-                                  : QStringLiteral("Sin precio: un dato de la ventana principal no es un número");
+        const std::initializer_list<QLineEdit*> main_fields = {
+            fields_.costo, fields_.comision, fields_.iva, fields_.descuento};
+        const bool missing = std::ranges::any_of(main_fields, [](const QLineEdit* field) {
+            return field->text().trimmed().isEmpty();
+        });
+        no_price_reason =
+            missing ? QStringLiteral("Sin precio: falta un dato en la ventana principal")
+                    : QStringLiteral("Sin precio: un dato de la ventana principal no es un número");
     }
-    actual_->show_text(figures ? QStringLiteral("Precio actual: ") + format_fixed2(figures->valor_final)
+    actual_->show_text(figures ? QStringLiteral("Precio actual: ") +
+                                     format_fixed2(figures->valor_final)
                                : no_price_reason);
 
     std::optional<double> margen_minimo;
     try {
         margen_minimo = parse_minimum_margin(margen_minimo_->text());
     } catch (const InvalidAmount& refused) {
-        problema_->show_text(QStringLiteral("Margen mínimo %: ") + QString::fromUtf8(refused.what()));
+        problema_->show_text(QStringLiteral("Margen mínimo %: ") +
+                             QString::fromUtf8(refused.what()));
     }
     const Block* chosen = nullptr;
     if (figures && problema_->text().isEmpty()) {
@@ -344,16 +352,17 @@ const SalePriceWindow::Block* SalePriceWindow::show_candidates(const PriceInputs
     clear_block(encima_);
     PriceRule rule{};
     try {
-        rule = parse_rule(choice.amount ? QStringView(choice.amount) : QStringView(importe_->text()),
-                          choice.kind);
+        const QString amount =
+            choice.amount ? QString::fromUtf16(choice.amount) : importe_->text();
+        rule = parse_rule(amount, choice.kind);
     } catch (const InvalidAmount& refused) {
         problema_->show_text(QStringLiteral("Importe: ") + QString::fromUtf8(refused.what()));
         return nullptr;
     }
     const std::optional<std::int64_t> price_cents = fixed2_cents(valor_final);
     if (!price_cents) {
-        problema_->show_text(
-            QStringLiteral("El precio actual no se puede redondear: es demasiado grande o no es un número"));
+        problema_->show_text(QStringLiteral(
+            "El precio actual no se puede redondear: es demasiado grande o no es un número"));
         return nullptr;
     }
 
@@ -375,7 +384,8 @@ void SalePriceWindow::show_target(const PriceInputs& inputs, std::optional<doubl
     }
     try {
         const std::int64_t pvp_cents = parse_shopper_price(objetivo_->text());
-        show_block(meta_, QStringLiteral("Objetivo"), shopper_figures(pvp_cents, inputs, margen_minimo));
+        show_block(meta_, QStringLiteral("Objetivo"),
+                   shopper_figures(pvp_cents, inputs, margen_minimo));
     } catch (const InvalidAmount& refused) {
         clear_block(meta_);
         meta_.pvp->show_text(QStringLiteral("PVP objetivo: ") + QString::fromUtf8(refused.what()));
