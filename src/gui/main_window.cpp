@@ -91,6 +91,7 @@ MainWindow::MainWindow(std::unique_ptr<SettingsWriter> writer)
                    total});
     costo_unitario->setFocus();
     add_price_list_ways_in();
+    add_sale_price_way_in();
 }
 
 QWidget* MainWindow::make_header()
@@ -239,18 +240,23 @@ void MainWindow::clear_results()
     announcer->withdraw();
 }
 
-// The price-list window opens from Ctrl+O and from a file dropped on this window, the
-// sale-price window from Ctrl+P; the header stays as it is, so readers learn the shortcuts
-// from the window's description.
+// The price-list window opens from Ctrl+O and from a file dropped on this window; the
+// header stays as it is, so readers learn the shortcut from the window's description.
 void MainWindow::add_price_list_ways_in()
 {
     auto* shortcut = new QShortcut(QKeySequence::Open, this);
     connect(shortcut, &QShortcut::activated, this, [this] { open_price_list(); });
-    auto* sale_price = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
-    connect(sale_price, &QShortcut::activated, this, &MainWindow::open_sale_price);
-    setAccessibleDescription(
-        QStringLiteral("Control+O abre una lista de precios; Control+P, el precio de venta"));
+    setAccessibleDescription(QStringLiteral("Control+O abre una lista de precios"));
     setAcceptDrops(true);
+}
+
+// The sale-price window opens from Ctrl+P, told to readers after the list's shortcut.
+void MainWindow::add_sale_price_way_in()
+{
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    connect(shortcut, &QShortcut::activated, this, &MainWindow::open_sale_price);
+    setAccessibleDescription(accessibleDescription() +
+                             QStringLiteral("; Control+P, el precio de venta"));
 }
 
 void MainWindow::open_sale_price()

@@ -58,6 +58,7 @@ private:
     void clear_results();
     void prefill_percentages();
     void add_price_list_ways_in();
+    void add_sale_price_way_in();
 
     QLineEdit* costo_unitario = nullptr;
     QLineEdit* comision = nullptr;
