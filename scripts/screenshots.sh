@@ -3,7 +3,9 @@
 # docs/main-window.png after a complete, loss-making update, docs/inflation-window.png
 # with a result, opened from the main window with the keyboard, and
 # docs/price-list-window.png with the test list (a loss row, an unpriced row), opened with
-# --ventana-lista and the percentages 30, 21 and 0 in data.json.
+# --ventana-lista and the percentages 30, 21 and 0 in data.json, and
+# docs/sale-price-window.png for a cost of 100 with those percentages, opened with Ctrl+P:
+# ,99 down under a minimum margin of 30, and a target price at a loss.
 # Usage: scripts/screenshots.sh [PROGRAM]   (default build/src/app/tarvello)
 set -euo pipefail
 self=$(realpath "$0")
@@ -41,5 +43,24 @@ cp tests/gui/lista/productos.csv "$list_work/"
 pid=$!
 list=$(find_window 'Lista de precios')
 wait_until 10 capture_settled "$list" docs/price-list-window.png
+kill "$pid"
+wait "$pid" || true
 rm -rf "$list_work"
-echo "wrote docs/main-window.png, docs/inflation-window.png and docs/price-list-window.png"
+
+sale_work=$(mktemp -d)
+printf '{"comision": 30.0, "iva": 21.0, "descuento": 0.0}' >"$sale_work/data.json"
+(cd "$sale_work" && exec "$program") >/dev/null 2>&1 &
+pid=$!
+main=$(find_window 'QOR - Tarvello')
+focus_window "$main"
+type_keys 100
+xdotool key ctrl+p
+sale=$(find_window 'Precio de venta')
+focus_window "$sale"
+# The rounding keeps ,99; Tab to the direction, Down to "abajo", then the minimum margin
+# and the target price.
+xdotool key Tab Down
+type_keys '' 30 '95,00'
+wait_until 10 capture_settled "$sale" docs/sale-price-window.png
+rm -rf "$sale_work"
+echo "wrote docs/main-window.png, docs/inflation-window.png, docs/price-list-window.png and docs/sale-price-window.png"

@@ -27,6 +27,8 @@ constexpr std::string_view help_text =
     "  -v, --version  show the version and exit\n"
     "  --ventana-lista [FICHERO]\n"
     "                 open the price-list window too, with FICHERO or a file dialog\n"
+    "  --ventana-precio\n"
+    "                 open the sale-price window too\n"
     "\n"
     "Pricing a list:\n"
     "  --lista FICHERO          the list to price; '-' reads standard input\n"
@@ -124,6 +126,7 @@ Command parse_command_line(std::span<const std::string_view> arguments)
     bool help = false;
     bool version = false;
     std::optional<std::string> list_window;
+    bool sale_price_window = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (argument == "-h" || argument == "--help") {
@@ -134,6 +137,8 @@ Command parse_command_line(std::span<const std::string_view> arguments)
             list_window = std::string();
             if (i + 1 < arguments.size() && !arguments[i + 1].starts_with('-'))
                 list_window = std::string(arguments[++i]);
+        } else if (argument == "--ventana-precio") {
+            sale_price_window = true;
         } else if (is_session_option(argument)) {
             if (++i == arguments.size())
                 return usage_error("option '" + std::string(argument) + "' needs a session id");
@@ -149,7 +154,7 @@ Command parse_command_line(std::span<const std::string_view> arguments)
         return {CommandAction::help, {}};
     if (version)
         return {CommandAction::version, {}};
-    return {CommandAction::run, {}, {}, std::move(list_window)};
+    return {CommandAction::run, {}, {}, std::move(list_window), sale_price_window};
 }
 
 std::optional<std::string> missing_display(const DisplayEnvironment& environment)
@@ -200,7 +205,7 @@ StartUp answer_command_line(int argc, const char* const* argv)
         report_no_window(*problem);
         return {1};
     }
-    return {std::nullopt, command.list_window};
+    return {std::nullopt, command.list_window, command.sale_price_window};
 }
 
 void begin_start_up_guard()

@@ -27,6 +27,8 @@ struct Command {
     // For run: `--ventana-lista [FICHERO]` opens the price-list window too, with the file
     // or, without one, with a file dialog.
     std::optional<std::string> list_window = {};
+    // For run: `--ventana-precio` opens the sale-price window too.
+    bool sale_price_window = false;
 };
 
 // Reads the arguments after the program's name. Help wins over version; any unknown
@@ -54,10 +56,12 @@ std::optional<std::string> missing_display(const DisplayEnvironment& environment
 // What start-up does once the command line is answered.
 struct StartUp {
     // The program ends with this status, without a window.
-    std::optional<int> exit_status;
+    std::optional<int> exit_status = {};
     // Otherwise the windows open, and with `--ventana-lista [FICHERO]` the price-list
     // window too (an empty string asks for the file with a dialog).
-    std::optional<std::string> list_window;
+    std::optional<std::string> list_window = {};
+    // And with `--ventana-precio` the sale-price window.
+    bool sale_price_window = false;
 };
 
 // Answers the command line and checks for a display: prints help, the version or one line
@@ -65,6 +69,7 @@ struct StartUp {
 // display), or prices a list and ends with its status (run_price_list), or leaves it to
 // the windows.
 StartUp answer_command_line(int argc, const char* const* argv);
+
 
 // Qt ends the process with abort() when no platform plugin can open the display it was
 // given (DISPLAY names a server that does not answer, say). From this call until

@@ -20,5 +20,7 @@ int main(int argc, char** argv)
     ventana.show();
     if (start_up.list_window)
         ventana.open_price_list(QString::fromLocal8Bit(start_up.list_window->c_str()));
+    if (start_up.sale_price_window)
+        ventana.open_sale_price();
     return QApplication::exec();
 }

@@ -22,22 +22,6 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 // text's length, so one this large still gives infinity or zero, and 64-bit sums stay exact.
 constexpr std::int64_t exponent_cap = 1'000'000'000'000'000;
 
-// The text with every Unicode decimal digit as its ASCII digit and every Unicode space as
-// " ". Other non-ASCII characters become "?", which no number contains.
-std::string to_ascii(QStringView text)
-{
-    std::string ascii;
-    ascii.reserve(static_cast<std::size_t>(text.size()));
-    for (const char32_t c : text.toUcs4()) {
-        if (QChar::category(c) == QChar::Number_DecimalDigit)
-            ascii += static_cast<char>('0' + QChar::digitValue(c));
-        else if (QChar::isSpace(c))
-            ascii += ' ';
-        else
-            ascii += c < 0x80 ? static_cast<char>(c) : '?';
-    }
-    return ascii;
-}
 
 std::string_view trimmed(std::string_view text)
 {
@@ -267,6 +251,21 @@ std::optional<double> rounded(std::optional<double> value)
 InvalidNumber::InvalidNumber(QStringView text)
     : std::invalid_argument("not a number: \"" + text.toString().toStdString() + '"')
 {
+}
+
+std::string to_ascii(QStringView text)
+{
+    std::string ascii;
+    ascii.reserve(static_cast<std::size_t>(text.size()));
+    for (const char32_t c : text.toUcs4()) {
+        if (QChar::category(c) == QChar::Number_DecimalDigit)
+            ascii += static_cast<char>('0' + QChar::digitValue(c));
+        else if (QChar::isSpace(c))
+            ascii += ' ';
+        else
+            ascii += c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    return ascii;
 }
 
 double parse_number(QStringView text)

@@ -36,6 +36,12 @@ public:
 // parse_number(u" 1_000.5 ") == 1000.5
 double parse_number(QStringView text);
 
+// The text with every Unicode decimal digit as its ASCII digit and every Unicode space as
+// " "; other non-ASCII characters become "?", which no number contains. parse_number and
+// parse_amount_cents read their text through it.
+// to_ascii(u"\u0661\u0662,5\u00a0") == "12,5 "
+std::string to_ascii(QStringView text);
+
 // parse_number for UTF-8 bytes: the same grammar and the same double. Plain ASCII text is
 // read as it is; anything else goes through parse_number(QStringView), so there is one
 // grammar. Bytes that are not UTF-8 never form a number.

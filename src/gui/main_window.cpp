@@ -5,6 +5,7 @@
 #include "gui/accessibility.h"
 #include "gui/edit_trigger.h"
 #include "gui/inflacion.h"
+#include "gui/precio_venta.h"
 #include "gui/price_list/window.h"
 #include "gui/result_announcer.h"
 #include "gui/result_label.h"
@@ -90,6 +91,7 @@ MainWindow::MainWindow(std::unique_ptr<SettingsWriter> writer)
                    total});
     costo_unitario->setFocus();
     add_price_list_ways_in();
+    add_sale_price_way_in();
 }
 
 QWidget* MainWindow::make_header()
@@ -246,6 +248,20 @@ void MainWindow::add_price_list_ways_in()
     connect(shortcut, &QShortcut::activated, this, [this] { open_price_list(); });
     setAccessibleDescription(QStringLiteral("Control+O abre una lista de precios"));
     setAcceptDrops(true);
+}
+
+// The sale-price window opens from Ctrl+P, told to readers after the list's shortcut.
+void MainWindow::add_sale_price_way_in()
+{
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    connect(shortcut, &QShortcut::activated, this, &MainWindow::open_sale_price);
+    setAccessibleDescription(accessibleDescription() +
+                             QStringLiteral("; Control+P, el precio de venta"));
+}
+
+void MainWindow::open_sale_price()
+{
+    precio_venta(this, {costo_unitario, comision, iva, descuento});
 }
 
 void MainWindow::open_price_list(const QString& path)

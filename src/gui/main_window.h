@@ -39,6 +39,9 @@ public:
     // it the list at path, or a file dialog when path is empty.
     void open_price_list(const QString& path = {});
 
+    // Shows the sale-price window over this one, following its fields (Ctrl+P).
+    void open_sale_price();
+
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -55,6 +58,7 @@ private:
     void clear_results();
     void prefill_percentages();
     void add_price_list_ways_in();
+    void add_sale_price_way_in();
 
     QLineEdit* costo_unitario = nullptr;
     QLineEdit* comision = nullptr;

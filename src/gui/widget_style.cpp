@@ -71,6 +71,11 @@ void name_by_caption(QLabel* caption, QWidget* field)
 
 void set_tab_order(std::initializer_list<QWidget*> chain)
 {
+    set_tab_order(std::span<QWidget* const>(chain.begin(), chain.size()));
+}
+
+void set_tab_order(std::span<QWidget* const> chain)
+{
     QWidget* previous = nullptr;
     for (QWidget* widget : chain) {
         if (previous)

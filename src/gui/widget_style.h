@@ -10,6 +10,7 @@
 #include <Qt>
 
 #include <initializer_list>
+#include <span>
 
 class QGridLayout;
 class QLabel;
@@ -24,6 +25,8 @@ inline const QColor green{0x3b, 0x9c, 0x34};
 inline const QColor white{0xff, 0xff, 0xff};
 // Behind a loss, in bold white text: the earning in the main window, a row in a price list.
 inline const QColor loss_red{0xdb, 0x1d, 0x1d};
+// Behind a margin below the minimum, in bold black text.
+inline const QColor amber{0xff, 0xa8, 0x00};
 } // namespace palette
 
 enum class Weight { Normal, Bold };
@@ -60,6 +63,7 @@ void name_by_caption(QLabel* caption, QWidget* field);
 
 // Tab walks the widgets in this order.
 void set_tab_order(std::initializer_list<QWidget*> chain);
+void set_tab_order(std::span<QWidget* const> chain);
 
 // Gives a widget its objectName, by which tests, styling and screen readers find it, and
 // hands it back: named(new QLabel(this), "subtotal").

@@ -187,8 +187,9 @@ def check_price_list_window(events):
     """Ctrl+O from the main window, the list's path into the file dialog; then what a reader
     hears of the list window: the summary once the list is read, and every Tab stop."""
     main_window = top_level("QOR - Tarvello")
-    check(main_window.get_description() == "Control+O abre una lista de precios",
-          f"the main window should tell readers its shortcut, not {main_window.get_description()!r}")
+    check(main_window.get_description()
+          == "Control+O abre una lista de precios; Control+P, el precio de venta",
+          f"the main window should tell readers its shortcuts, not {main_window.get_description()!r}")
     focus_x_window("QOR - Tarvello")
     events.clear()
     xdotool("key", "ctrl+o")
@@ -214,11 +215,43 @@ def check_price_list_window(events):
                               ("push button", "Abrir lista…")], "price list")
 
 
+def check_sale_price_window(events):
+    """Ctrl+P from the main window once its discount is 40 again (80, 25, 10.5 and 40 make
+    70.72): the sale-price window speaks the picked price once it has the focus, and Tab
+    walks its controls and then its lines."""
+    focus_x_window("QOR - Tarvello")
+    # From the Inflación button back to the discount, which the main window's check emptied.
+    xdotool("key", "shift+Tab")
+    check(type_and_listen(events, "40", expected=1) == ["Precio: 70.72, Pérdida: -16.00"],
+          "the discount should be 40 again before Ctrl+P")
+    events.clear()
+    xdotool("key", "ctrl+p")
+    window = reader_window("Precio de venta", "sale-price", "Ctrl+P should open the sale-price window")
+    if not window:
+        return
+    containers = [describe(node) for node in descendants(window)
+                  if node.get_role() == Atspi.Role.FRAME]
+    check(not containers, f"readers take these for windows inside the window: {containers}")
+    focus_x_window("Precio de venta")
+    wait_for(lambda: events.notifications(), 10)
+    pump(SETTLE)
+    heard = events.notifications()
+    check(heard == ["Por encima, PVP: 70.99 (elegido), Margen: %-24.52, Aviso: pérdida"],
+          f"the picked price, its margin and its flag should be spoken once, spoke {heard}")
+    start = wait_for(lambda: focused(window), 5)
+    check(start and start.get_role_name() == "combo box",
+          f"the window should open in the rounding choice, not {describe(start)}")
+    tab_walk(window, events, [("combo box", "arriba"), ("text", "Margen mínimo %"),
+                              ("text", "PVP objetivo"), ("label", "Precio actual: 70.72"),
+                              ("label", "Por debajo, PVP: 69.99")], "sale price")
+
+
 def main():
     events = Events()
     if check_main_window(events):
         check_inflation_window(events)
         check_price_list_window(events)
+        check_sale_price_window(events)
     return report("a11y")
 
 

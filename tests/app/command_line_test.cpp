@@ -40,6 +40,30 @@ TEST(ParseCommandLine, PriceListWindow)
     }
 }
 
+// --ventana-precio opens the sale-price window beside the main one, alone or with the list.
+TEST(ParseCommandLine, SalePriceWindow)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string_view> arguments;
+        CommandAction action;
+        bool sale_price_window;
+    } cases[] = {
+        {"none", {}, CommandAction::run, false},
+        {"alone", {"--ventana-precio"}, CommandAction::run, true},
+        {"with the list window", {"--ventana-lista", "a.csv", "--ventana-precio"}, CommandAction::run, true},
+        {"with an argument", {"--ventana-precio", "a.csv"}, CommandAction::usage_error, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const Command command = parse_command_line(row.arguments);
+        EXPECT_EQ(command.action, row.action);
+        if (row.action == CommandAction::run) {
+            EXPECT_EQ(command.sale_price_window, row.sale_price_window);
+        }
+    }
+}
+
 struct DisplayCase {
     const char* name;
     DisplayEnvironment environment;  // QT_QPA_PLATFORM, DISPLAY, WAYLAND_DISPLAY

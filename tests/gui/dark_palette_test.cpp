@@ -1,4 +1,4 @@
-// Both windows under a dark desktop palette, set before they are made as a desktop sets it.
+// The windows under a dark desktop palette, set before they are made as a desktop sets it.
 // Every text must stand out from what it is drawn on by a contrast of at least 4.5:1,
 // except where the program's own rules give both colours; those must be exactly them.
 
@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -28,6 +29,7 @@ const QColor yellow{0xff, 0xd9, 0x00};
 const QColor green{0x3b, 0x9c, 0x34};
 const QColor loss_red{0xdb, 0x1d, 0x1d};
 const QColor rise_red{0xce, 0x00, 0x00};
+const QColor amber{0xff, 0xa8, 0x00};
 
 struct Colours {
     QColor text;
@@ -195,6 +197,42 @@ TEST_F(DarkPaletteTest, InflationWindowStaysReadable)
         SCOPED_TRACE("then a rise shows on the yellow");
         type("precio_actual", QStringLiteral("110"));
         expect_readable(page, rise);
+    }
+}
+
+TEST_F(DarkPaletteTest, SalePriceWindowStaysReadable)
+{
+    window->open_sale_price();
+    QWidget* sale = find("precio_venta");
+    ASSERT_NE(sale, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sale));
+    {
+        SCOPED_TRACE("at start, without a price");
+        expect_readable(sale, {});
+    }
+    {
+        SCOPED_TRACE("a loss everywhere");
+        type("venta_objetivo", QStringLiteral("50"));
+        type_all(QStringLiteral("80"), QStringLiteral("25"), QStringLiteral("10.5"),
+                 QStringLiteral("40"));
+        const Colours loss{white, loss_red};
+        expect_readable(sale, {{QStringLiteral("venta_debajo_aviso"), loss},
+                               {QStringLiteral("venta_encima_aviso"), loss},
+                               {QStringLiteral("venta_meta_aviso"), loss}});
+    }
+    {
+        SCOPED_TRACE("below the minimum on one side");
+        type("venta_objetivo", QString());
+        type("venta_margen_minimo", QStringLiteral("30"));
+        find<QComboBox>("venta_sentido")->setCurrentIndex(1);  // abajo
+        type_all(QStringLiteral("100"), QStringLiteral("30"), QStringLiteral("21"),
+                 QStringLiteral("0"));
+        expect_readable(sale, {{QStringLiteral("venta_debajo_aviso"), {black, amber}}});
+    }
+    {
+        SCOPED_TRACE("no flag: the desktop's colours again");
+        type("venta_margen_minimo", QString());
+        expect_readable(sale, {});
     }
 }
 

@@ -57,7 +57,7 @@ TEST_F(PriceListWaysInTest, ControlOAsksForAListWithAFileDialog)
     EXPECT_TRUE(filter.startsWith(QStringLiteral("Listas CSV (*.csv"))) << filter.toStdString();
     ASSERT_TRUE(wait_until([this] { return idle(); }));
     EXPECT_TRUE(summary().startsWith(QStringLiteral("productos.csv: 4 filas con precio")));
-    EXPECT_EQ(window->accessibleDescription(), QStringLiteral("Control+O abre una lista de precios"));
+    EXPECT_TRUE(window->accessibleDescription().startsWith(QStringLiteral("Control+O abre una lista de precios")));
     EXPECT_EQ(find<QWidget>("header")->findChildren<QWidget*>().size(), 3);
 }
 

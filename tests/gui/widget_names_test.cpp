@@ -1,9 +1,11 @@
-// Every widget of the main window and of an inflation window carries the name it is known
-// by: once in its window, of its kind, and inside the container it belongs to.
+// Every widget of the main window, of an inflation window and of the sale-price window
+// carries the name it is known by: once in its window, of its kind, and inside the
+// container it belongs to.
 
 #include "gui/main_window_fixture.h"
 #include "support/qt_printers.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,10 +17,10 @@ using namespace tarvello::gui_test;
 
 namespace {
 
-enum class Kind { Container, Label, Entry, Button };
+enum class Kind { Container, Label, Entry, Button, Choice };
 
 struct NamedWidget {
-    const char* window;  // "ventana" or "page"
+    const char* window;  // "ventana", "page" or "precio_venta"
     const char* name;
     Kind kind;
     const char* inside;  // the nearest named widget around it; nullptr for a window
@@ -61,6 +63,31 @@ const NamedWidget named_widgets[] = {
     {"page", "frame_main", Kind::Container, "page"},
     {"page", "markup", Kind::Label, "frame_main"},
     {"page", "result", Kind::Label, "frame_main"},
+    {"precio_venta", "precio_venta", Kind::Container, nullptr},
+    {"precio_venta", "venta_actual", Kind::Label, "precio_venta"},
+    {"precio_venta", "venta_frame_redondeo", Kind::Container, "precio_venta"},
+    {"precio_venta", "label_venta_redondeo", Kind::Label, "venta_frame_redondeo"},
+    {"precio_venta", "venta_redondeo", Kind::Choice, "venta_frame_redondeo"},
+    {"precio_venta", "label_venta_importe", Kind::Label, "venta_frame_redondeo"},
+    {"precio_venta", "venta_importe", Kind::Entry, "venta_frame_redondeo"},
+    {"precio_venta", "label_venta_sentido", Kind::Label, "venta_frame_redondeo"},
+    {"precio_venta", "venta_sentido", Kind::Choice, "venta_frame_redondeo"},
+    {"precio_venta", "label_venta_margen_minimo", Kind::Label, "venta_frame_redondeo"},
+    {"precio_venta", "venta_margen_minimo", Kind::Entry, "venta_frame_redondeo"},
+    {"precio_venta", "venta_problema", Kind::Label, "precio_venta"},
+    {"precio_venta", "venta_candidatos", Kind::Container, "precio_venta"},
+    {"precio_venta", "venta_debajo", Kind::Container, "venta_candidatos"},
+    {"precio_venta", "venta_debajo_pvp", Kind::Label, "venta_debajo"},
+    {"precio_venta", "venta_debajo_aviso", Kind::Label, "venta_debajo"},
+    {"precio_venta", "venta_encima", Kind::Container, "venta_candidatos"},
+    {"precio_venta", "venta_encima_margen", Kind::Label, "venta_encima"},
+    {"precio_venta", "venta_frame_objetivo", Kind::Container, "precio_venta"},
+    {"precio_venta", "label_venta_objetivo", Kind::Label, "venta_frame_objetivo"},
+    {"precio_venta", "venta_objetivo", Kind::Entry, "venta_frame_objetivo"},
+    {"precio_venta", "venta_meta", Kind::Container, "precio_venta"},
+    {"precio_venta", "venta_meta_comision", Kind::Label, "venta_meta"},
+    {"precio_venta", "venta_meta_coste_maximo", Kind::Label, "venta_meta"},
+    {"precio_venta", "venta_meta_aviso", Kind::Label, "venta_meta"},
 };
 
 // The widgets of window, itself included, that carry name; those of its own windows
@@ -86,6 +113,8 @@ bool is_kind(const QWidget* widget, Kind kind)
         return qobject_cast<const QLineEdit*>(widget) != nullptr;
     case Kind::Button:
         return qobject_cast<const QPushButton*>(widget) != nullptr;
+    case Kind::Choice:
+        return qobject_cast<const QComboBox*>(widget) != nullptr;
     case Kind::Container:
         return true;
     }
@@ -110,11 +139,16 @@ TEST_F(WidgetNamesTest, EveryWidgetCarriesItsNameOnceInItsPlace)
     find<QPushButton>("open_inflation")->click();
     QWidget* page = find("page");
     ASSERT_NE(page, nullptr);
+    window->open_sale_price();
+    QWidget* sale = find("precio_venta");
+    ASSERT_NE(sale, nullptr);
 
     for (const NamedWidget& row : named_widgets) {
         SCOPED_TRACE(row.name);
-        QWidget* window_of_row =
-            QLatin1StringView(row.window) == QLatin1StringView("page") ? page : window.get();
+        const QLatin1StringView window_name(row.window);
+        QWidget* window_of_row = window_name == QLatin1StringView("page")           ? page
+                                 : window_name == QLatin1StringView("precio_venta") ? sale
+                                                                                    : window.get();
         const QList<QWidget*> found = named_in(window_of_row, QLatin1StringView(row.name));
         ASSERT_EQ(found.size(), 1);
         const QWidget* widget = found.front();

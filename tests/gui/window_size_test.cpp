@@ -233,6 +233,38 @@ TEST_F(WindowSizeTest, MovedToASmallerScreenTheWindowFitsThatOne)
     expect_on_screen(window.get());
 }
 
+// The sale-price window keeps to the screen with all its controls, even when the main
+// window's price is far too long for it, and goes back to its size after.
+TEST_F(WindowSizeTest, SalePriceWindowStaysOnTheScreen)
+{
+    window->open_sale_price();
+    QWidget* sale = find("precio_venta");
+    ASSERT_NE(sale, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sale));
+    type("venta_objetivo", QStringLiteral("19,99"));
+    settle_layouts();
+    const QSize own = sale->size();
+    EXPECT_EQ(sale->minimumSize(), QSize(600, 520).boundedTo(room(sale)));
+    const char* const controls[] = {"venta_redondeo", "venta_importe", "venta_sentido",
+                                    "venta_margen_minimo", "venta_objetivo", "venta_encima_aviso",
+                                    "venta_meta_coste_maximo", "venta_meta_aviso"};
+    for (const char* far_price : {"100", "1e300"}) {
+        SCOPED_TRACE(far_price);
+        type_cost(QString::fromUtf8(far_price));
+        settle_layouts();
+        expect_on_screen(sale);
+        for (const char* name : controls) {
+            SCOPED_TRACE(name);
+            expect_inside(sale, sale->findChild<QWidget*>(QLatin1StringView(name)));
+        }
+    }
+    EXPECT_EQ(sale->width(), room(sale).width());
+    expect_whole_text_kept(sale->findChild<QLabel*>(QStringLiteral("venta_actual")), 300);
+    type_cost(QStringLiteral("100"));
+    settle_layouts();
+    EXPECT_EQ(sale->size(), own);
+}
+
 // The price-list window with a list in it, twelve columns wide, stays on every screen and
 // keeps its controls inside it; the table scrolls instead.
 TEST_F(WindowSizeTest, PriceListWindowStaysOnTheScreen)
