@@ -3,7 +3,7 @@
 // except where the program's own rules give both colours; those must be exactly them.
 
 #include "gui/look_fixture.h"
-#include "gui/price_list_window_fixture.h"
+#include "gui/price_list/window_fixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>

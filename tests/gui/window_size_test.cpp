@@ -5,7 +5,7 @@
 
 #include "gui/keyboard_copy.h"
 #include "gui/look_fixture.h"
-#include "gui/price_list_window_fixture.h"
+#include "gui/price_list/window_fixture.h"
 #include "support/qt_printers.h"
 
 #include <QAccessible>

@@ -1,7 +1,7 @@
 // The ways from the main window into the price-list window: Ctrl+O with its file dialog,
 // and a file dropped on the window. The header keeps exactly its three widgets.
 
-#include "gui/price_list_window_fixture.h"
+#include "gui/price_list/window_fixture.h"
 #include "support/qt_printers.h"
 
 #include <QDragEnterEvent>

@@ -3,7 +3,7 @@
 // its own fields, the files it refuses, decimals that read two ways, cancelling a long read,
 // and saving the same bytes as the command line.
 
-#include "gui/price_list_window_fixture.h"
+#include "gui/price_list/window_fixture.h"
 #include "gui/widget_style.h"
 #include "support/qt_printers.h"
 
