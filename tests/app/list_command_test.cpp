@@ -1,9 +1,10 @@
 // `tarvello --lista`, run as a user runs it: the built program in a fresh working directory
 // without any display, with the files, data.json and standard input each case gives.
 
+#include "support/program_run.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 
 namespace {
 
+using Outcome = tarvello::test::ProgramOutcome;
+using tarvello::test::run_program;
 using Files = std::vector<std::pair<const char*, QByteArray>>;
 using Texts = std::vector<const char*>;
 
@@ -53,12 +56,6 @@ Texts with_percentages(Texts arguments)
     return arguments;
 }
 
-struct Outcome {
-    int exit_code;
-    QByteArray standard_output;
-    QStringList error_lines;
-};
-
 class ListCommand : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(directory.isValid()); }
@@ -84,24 +81,12 @@ protected:
     Outcome run(const Texts& arguments, const QByteArray& standard_input = {},
                 const char* standard_output_file = nullptr)
     {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(QString::fromLatin1(name));
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(directory.path());
-        if (child_setup)
-            process.setChildProcessModifier(child_setup);
-        if (standard_output_file)
-            process.setStandardOutputFile(path(standard_output_file), QIODevice::Append);
-        process.start(QStringLiteral(TARVELLO_PROGRAM), strings(arguments));
-        EXPECT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
-        process.write(standard_input);
-        process.closeWriteChannel();
-        EXPECT_TRUE(process.waitForFinished(30'000));
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                process.readAllStandardOutput(),
-                QString::fromUtf8(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts)};
+        return run_program({.arguments = strings(arguments),
+                            .working_directory = directory.path(),
+                            .standard_input = standard_input,
+                            .standard_output_file =
+                                standard_output_file ? path(standard_output_file) : QString(),
+                            .child_setup = child_setup});
     }
 
     QTemporaryDir directory;

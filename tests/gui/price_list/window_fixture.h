@@ -7,12 +7,12 @@
 
 #include "gui/main_window_fixture.h"
 #include "gui/price_list/window.h"
+#include "support/program_run.h"
 
 #include <QAbstractItemModel>
 #include <QFile>
 #include <QListView>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 
@@ -136,12 +136,11 @@ protected:
     QByteArray command_line_output(const QString& list, const QStringList& percentages,
                                    const QString& out = QDir::current().filePath(QStringLiteral("cli-output.csv")))
     {
-        QProcess process;
-        process.start(QStringLiteral(TARVELLO_PROGRAM),
-                      QStringList{QStringLiteral("--lista"), list, QStringLiteral("-o"), out}
-                          + percentages);
-        EXPECT_TRUE(process.waitForFinished(30'000));
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        const test::ProgramOutcome outcome = test::run_program(
+            {.arguments = QStringList{QStringLiteral("--lista"), list, QStringLiteral("-o"), out}
+                          + percentages,
+             .working_directory = QDir::currentPath()});
+        EXPECT_NE(outcome.exit_code, -1) << "the program did not end by itself";
         return file_bytes(out);
     }
 
