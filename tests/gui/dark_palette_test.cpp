@@ -204,7 +204,7 @@ TEST_F(DarkPaletteTest, PriceListWindowStaysReadable)
         window.get(), {QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0")});
     list->open_file(fixture("productos.csv"));
     auto* cancelar = list->findChild<QWidget*>(QStringLiteral("lista_cancelar"));
-    ASSERT_TRUE(wait_until([&] { return !cancelar->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cancelar->isEnabled(); }, list_wait_ms));
     expect_readable(list, {});
 
     // Rows without a mark in the table's own colours; a loss and an unpriced row in theirs.

@@ -242,7 +242,7 @@ TEST_F(WindowSizeTest, PriceListWindowStaysOnTheScreen)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
     list->open_file(fixture("productos.csv"));
     auto* cancelar = list->findChild<QWidget*>(QStringLiteral("lista_cancelar"));
-    ASSERT_TRUE(wait_until([&] { return !cancelar->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cancelar->isEnabled(); }, list_wait_ms));
     settle_layouts();
     expect_on_screen(list);
     EXPECT_EQ(list->minimumSize(), QSize(780, 500).boundedTo(room(list)));
