@@ -1,26 +1,8 @@
-# A Debian package of the install rules: `cpack -G DEB` in a Release build tree.
-set(CPACK_PACKAGE_NAME tarvello)
-set(CPACK_PACKAGE_VENDOR "Tarvello")
-set(CPACK_PACKAGE_CONTACT "Tarvello developers <dev@tarvello.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Price calculator for people who sell goods")
-# Debian wants the lines of the long description within 80 columns.
-string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "From a unit cost, the commission wanted on the selling price, the VAT and a\n"
-    "discount, Tarvello shows the selling price, the earning or loss and the\n"
-    "margins as you type. Side windows work out the inflation between a previous\n"
-    "and a current price. The interface is in Spanish.")
-set(CPACK_STRIP_FILES ON)
-
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tarvello.example")
-# The libraries come from dpkg-shlibdeps; the fonts are read at run time, so they are named.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
-# In a Wayland session other than GNOME's, Qt picks its Wayland platform plugin and, when
-# that is missing, cannot open a window at all.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+# What a Debian package of the install rules needs beyond src/ and data/: the copyright
+# file and a program stripped of the compiler's notes, installed wherever the project is
+# built. The package itself (`cpack -G DEB` in a Release build tree) is set up by
+# Tarvello's own build alone, so a project that adds it with add_subdirectory keeps its
+# own CPack settings.
 
 # The package's copyright file in Debian's machine-readable format, with the grant of
 # LICENSE as its licence text (blank lines become " .").
@@ -45,4 +27,29 @@ install(CODE "
             COMMAND_ERROR_IS_FATAL ANY)
     endif()")
 
-include(CPack)
+if(PROJECT_IS_TOP_LEVEL)
+    set(CPACK_PACKAGE_NAME tarvello)
+    set(CPACK_PACKAGE_VENDOR "Tarvello")
+    set(CPACK_PACKAGE_CONTACT "Tarvello developers <dev@tarvello.example>")
+    set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Price calculator for people who sell goods")
+    # Debian wants the lines of the long description within 80 columns.
+    string(CONCAT CPACK_PACKAGE_DESCRIPTION
+        "From a unit cost, the commission wanted on the selling price, the VAT and a\n"
+        "discount, Tarvello shows the selling price, the earning or loss and the\n"
+        "margins as you type. Side windows work out the inflation between a previous\n"
+        "and a current price. The interface is in Spanish.")
+    set(CPACK_STRIP_FILES ON)
+
+    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+    set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+    set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tarvello.example")
+    # The libraries come from dpkg-shlibdeps; the fonts are read at run time, so they are named.
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+    # In a Wayland session other than GNOME's, Qt picks its Wayland platform plugin and, when
+    # that is missing, cannot open a window at all.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+
+    include(CPack)
+endif()

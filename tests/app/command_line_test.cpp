@@ -2,12 +2,13 @@
 // built program in a fresh working directory, with the display variables the case names.
 
 #include "app/command_line.h"
+#include "support/program_run.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -96,46 +97,21 @@ TEST(MissingDisplay, FollowsThePlatformsQtWouldTry)
     }
 }
 
-struct Outcome {
-    int exit_code;
-    QString standard_output;
-    QStringList error_lines;
-};
-
-// The program's environment: this one without any display variable, plus `variables`.
-QProcessEnvironment environment_with(const QStringList& variables)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
-        environment.remove(QString::fromLatin1(name));
-    for (const QString& variable : variables)
-        environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
-    return environment;
-}
+using test::ProgramOutcome;
+using test::ProgramRun;
 
 class Program : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(directory.isValid()); }
 
-    void start(const QStringList& arguments, const QStringList& variables)
+    // The program started with arguments and, beside this environment's, the variables.
+    std::unique_ptr<ProgramRun> start(const QStringList& arguments, const QStringList& variables)
     {
-        process.setWorkingDirectory(directory.path());
-        process.setProcessEnvironment(environment_with(variables));
-        process.start(QStringLiteral(TARVELLO_PROGRAM), arguments);
-        ASSERT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
-    }
-
-    Outcome finish()
-    {
-        EXPECT_TRUE(process.waitForFinished(30'000));
-        const QString errors = QString::fromUtf8(process.readAllStandardError());
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()),
-                errors.split(u'\n', Qt::SkipEmptyParts)};
+        return std::make_unique<ProgramRun>(test::ProgramOptions{
+            .arguments = arguments, .working_directory = directory.path(), .variables = variables});
     }
 
     QTemporaryDir directory;
-    QProcess process;
 };
 
 struct ExitCase {
@@ -171,11 +147,10 @@ TEST_F(Program, AnswersWithoutOpeningAWindow)
     };
     for (const ExitCase& row : cases) {
         SCOPED_TRACE(row.name);
-        start(row.arguments, row.variables);
-        const Outcome outcome = finish();
+        const ProgramOutcome outcome = start(row.arguments, row.variables)->finish();
         EXPECT_EQ(outcome.exit_code, row.exit_code);
-        const QString output = QString::fromUtf8(row.output);
-        if (output.endsWith(QStringLiteral("...")))
+        const QByteArray output(row.output);
+        if (output.endsWith("..."))
             EXPECT_TRUE(outcome.standard_output.startsWith(output.chopped(3)))
                 << outcome.standard_output.toStdString();
         else
@@ -198,14 +173,12 @@ TEST_F(Program, OpensTheWindow)
     const QStringList cases[] = {{}, {QStringLiteral("-session"), QStringLiteral("1a2b3c")}};
     for (const QStringList& arguments : cases) {
         SCOPED_TRACE(arguments.join(u' ').toStdString());
-        start(arguments, {QStringLiteral("QT_QPA_PLATFORM=offscreen")});
-        QByteArray output;
-        while (!output.contains('\n') && process.waitForReadyRead(30'000))
-            output += process.readAllStandardOutput();
-        EXPECT_EQ(output, "No existe el Json\n");
-        EXPECT_EQ(process.state(), QProcess::Running);
-        process.kill();
-        process.waitForFinished();
+        const std::unique_ptr<ProgramRun> program =
+            start(arguments, {QStringLiteral("QT_QPA_PLATFORM=offscreen")});
+        EXPECT_EQ(program->read_until_newline(), "No existe el Json\n");
+        EXPECT_EQ(program->process().state(), QProcess::Running);
+        program->process().kill();
+        program->process().waitForFinished();
     }
 }
 
@@ -213,15 +186,15 @@ TEST_F(Program, OpensTheWindow)
 // then passed on once: a style that does not exist is still reported.
 TEST_F(Program, StartUpWarningsReachStandardError)
 {
-    start({}, {QStringLiteral("QT_QPA_PLATFORM=offscreen"),
-               QStringLiteral("QT_STYLE_OVERRIDE=nosuchstyle")});
-    QByteArray output;
-    while (!output.contains('\n') && process.waitForReadyRead(30'000))
-        output += process.readAllStandardOutput();
-    EXPECT_EQ(output, "No existe el Json\n");  // the window is built, start-up is over
-    process.kill();
-    process.waitForFinished();
-    const QStringList errors = QString::fromUtf8(process.readAllStandardError()).split(u'\n');
+    const std::unique_ptr<ProgramRun> program =
+        start({}, {QStringLiteral("QT_QPA_PLATFORM=offscreen"),
+                   QStringLiteral("QT_STYLE_OVERRIDE=nosuchstyle")});
+    // The window is built, start-up is over.
+    EXPECT_EQ(program->read_until_newline(), "No existe el Json\n");
+    program->process().kill();
+    program->process().waitForFinished();
+    const QStringList errors =
+        QString::fromUtf8(program->process().readAllStandardError()).split(u'\n');
     EXPECT_EQ(errors.filter(QStringLiteral("'nosuchstyle'")).size(), 1)
         << errors.join(u'\n').toStdString();
 }

@@ -1,11 +1,12 @@
 // `tarvello --lista`, run as a user runs it: the built program in a fresh working directory
 // without any display, with the files, data.json and standard input each case gives.
 
+#include "support/program_run.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -25,6 +26,9 @@
 
 namespace {
 
+using Outcome = tarvello::test::ProgramOutcome;
+using tarvello::test::ProgramRun;
+using tarvello::test::run_program;
 using Files = std::vector<std::pair<const char*, QByteArray>>;
 using Texts = std::vector<const char*>;
 
@@ -59,12 +63,6 @@ Texts with_percentages(Texts arguments)
     return arguments;
 }
 
-struct Outcome {
-    int exit_code;
-    QByteArray standard_output;
-    QStringList error_lines;
-};
-
 class ListCommand : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(directory.isValid()); }
@@ -86,40 +84,22 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
     }
 
-    // Starts the program in the directory, with the environment and child setup of the case.
-    void start(QProcess& process, const Texts& arguments)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(QString::fromLatin1(name));
-        environment.insert(extra_environment);
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(directory.path());
-        if (child_setup)
-            process.setChildProcessModifier(child_setup);
-        process.start(QStringLiteral(TARVELLO_PROGRAM), strings(arguments));
-        EXPECT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
-    }
-
     // standard_output_file: a file of the directory that standard output appends to.
     Outcome run(const Texts& arguments, const QByteArray& standard_input = {},
                 const char* standard_output_file = nullptr)
     {
-        QProcess process;
-        if (standard_output_file)
-            process.setStandardOutputFile(path(standard_output_file), QIODevice::Append);
-        start(process, arguments);
-        process.write(standard_input);
-        process.closeWriteChannel();
-        EXPECT_TRUE(process.waitForFinished(30'000));
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                process.readAllStandardOutput(),
-                QString::fromUtf8(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts)};
+        return run_program({.arguments = strings(arguments),
+                            .working_directory = directory.path(),
+                            .variables = variables,
+                            .standard_input = standard_input,
+                            .standard_output_file =
+                                standard_output_file ? path(standard_output_file) : QString(),
+                            .child_setup = child_setup});
     }
 
     QTemporaryDir directory;
     std::function<void()> child_setup;  // run in the child before the program starts
-    QProcessEnvironment extra_environment;  // set for the program over this process's own
+    QStringList variables;              // "NAME=value" for the program over this process's own
 };
 
 // One line on standard error per expected text, each holding its text.
@@ -428,7 +408,7 @@ TEST_F(ListCommand, StandardInputLeavesNoCopyBehind)
 {
     ASSERT_TRUE(QDir(directory.path()).mkdir(QStringLiteral("spool")));
     const QString spool = QFileInfo(path("spool")).canonicalFilePath();
-    extra_environment.insert(QStringLiteral("TMPDIR"), spool);
+    variables = {QStringLiteral("TMPDIR=") + spool};
     const auto left_behind = [&spool] {
         return QDir(spool).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
                                      | QDir::NoDotAndDotDot);
@@ -448,28 +428,33 @@ TEST_F(ListCommand, StandardInputLeavesNoCopyBehind)
     }
     {
         SCOPED_TRACE("standard input a folder, which cannot be read");
-        QProcess process;
-        process.setStandardInputFile(directory.path());
-        start(process, with_percentages({"--lista", "-"}));
-        ASSERT_TRUE(process.waitForFinished(30'000));
-        EXPECT_EQ(process.exitCode(), 2);
-        EXPECT_TRUE(
-            process.readAllStandardError().contains("(entrada estándar): no se puede copiar"));
+        ProgramRun copying_a_folder(
+            {.arguments = strings(with_percentages({"--lista", "-"})),
+             .working_directory = directory.path(),
+             .variables = variables,
+             .standard_input_file = directory.path()});
+        const Outcome outcome = copying_a_folder.finish();
+        EXPECT_EQ(outcome.exit_code, 2);
+        EXPECT_TRUE(outcome.error_lines.join(u'\n').contains(
+            QStringLiteral("(entrada estándar): no se puede copiar")));
         EXPECT_TRUE(left_behind().isEmpty()) << left_behind().join(u' ').toStdString();
     }
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
-        QProcess process;
-        start(process, with_percentages({"--lista", "-"}));
-        process.write("referencia;coste\nA;100\n");  // and no end: the copy waits for more
+        // Part of a list and no end: the copy waits for more.
+        ProgramRun run({.arguments = strings(with_percentages({"--lista", "-"})),
+                        .working_directory = directory.path(),
+                        .variables = variables,
+                        .standard_input = "referencia;coste\nA;100\n",
+                        .keep_standard_input_open = true});
+        QProcess& process = run.process();
         ASSERT_TRUE(process.waitForBytesWritten(30'000));
         QDeadlineTimer copying(30'000);
         while (!holds_file_in(process.processId(), spool) && !copying.hasExpired())
             QThread::msleep(5);
         ASSERT_FALSE(copying.hasExpired()) << "the copy never started";
         ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), signal), 0);
-        ASSERT_TRUE(process.waitForFinished(30'000));
-        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(run.finish().exit_code, -1);  // ended by the signal
         EXPECT_TRUE(left_behind().isEmpty()) << left_behind().join(u' ').toStdString();
     }
 }

@@ -3,7 +3,7 @@
 // except where the program's own rules give both colours; those must be exactly them.
 
 #include "gui/look_fixture.h"
-#include "gui/price_list_window_fixture.h"
+#include "gui/price_list/window_fixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -242,7 +242,7 @@ TEST_F(DarkPaletteTest, PriceListWindowStaysReadable)
         window.get(), {QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0")});
     list->open_file(fixture("productos.csv"));
     auto* cancelar = list->findChild<QWidget*>(QStringLiteral("lista_cancelar"));
-    ASSERT_TRUE(wait_until([&] { return !cancelar->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cancelar->isEnabled(); }, list_wait_ms));
     expect_readable(list, {});
 
     // Rows without a mark in the table's own colours; a loss and an unpriced row in theirs.

@@ -5,7 +5,7 @@
 
 #include "gui/keyboard_copy.h"
 #include "gui/look_fixture.h"
-#include "gui/price_list_window_fixture.h"
+#include "gui/price_list/window_fixture.h"
 #include "support/qt_printers.h"
 
 #include <QAccessible>
@@ -274,7 +274,7 @@ TEST_F(WindowSizeTest, PriceListWindowStaysOnTheScreen)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
     list->open_file(fixture("productos.csv"));
     auto* cancelar = list->findChild<QWidget*>(QStringLiteral("lista_cancelar"));
-    ASSERT_TRUE(wait_until([&] { return !cancelar->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cancelar->isEnabled(); }, list_wait_ms));
     settle_layouts();
     expect_on_screen(list);
     EXPECT_EQ(list->minimumSize(), QSize(780, 500).boundedTo(room(list)));

@@ -51,6 +51,9 @@ struct stat status_of(const QString& name)
 
 // Saves saved_values in a child process that permissions bind: as nobody when this process
 // is root, else as this user. A failure comes back as the SettingsWriteError the child met.
+// A user change, not the capability drop of tests/support/without_root_file_access.sh: a
+// refused rename needs a file of another user in a sticky folder, which root stripped of
+// its powers still owns.
 void save_unprivileged()
 {
     int pipe_ends[2];

@@ -2,21 +2,19 @@
 
 // A price-list window opened from a main window, as a user opens it: the main window's
 // percentages typed first, then the list opened, then the window's widgets found by name.
-// Waiting helpers let the loader's thread finish; the built program prices the same list
-// on the command line for comparison.
+// The tests wait for the loader's thread with QTest::qWaitFor and list_wait_ms; the built
+// program prices the same list on the command line for comparison.
 
 #include "gui/main_window_fixture.h"
 #include "gui/price_list/window.h"
+#include "support/program_run.h"
 
 #include <QAbstractItemModel>
 #include <QFile>
 #include <QListView>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
-
-#include <functional>
 
 namespace tarvello::gui_test {
 
@@ -38,16 +36,9 @@ inline void write_file(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-// Runs the event loop until done() holds, for at most 20 s; false if it never did.
-inline bool wait_until(const std::function<bool()>& done)
-{
-    for (int waited = 0; waited < 20'000; waited += 5) {
-        if (done())
-            return true;
-        QTest::qWait(5);
-    }
-    return done();
-}
+// How long QTest::qWaitFor waits here for the list window: its loader's thread reads, prices
+// or saves 400,000 rows in that time in a sanitizer build too, where qWaitFor's own 5 s is short.
+constexpr int list_wait_ms = 20'000;
 
 class PriceListWindowTest : public MainWindowTest {
 protected:
@@ -59,7 +50,7 @@ protected:
         window->open_price_list(path);
         lista = window->findChild<PriceListWindow*>(QStringLiteral("lista_precios"));
         ASSERT_NE(lista, nullptr);
-        ASSERT_TRUE(wait_until([this] { return idle(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, list_wait_ms));
     }
 
     void set_main_percentages(const QString& comision, const QString& iva, const QString& descuento)
@@ -97,7 +88,7 @@ protected:
     void open_and_wait(const QString& path)
     {
         lista->open_file(path);
-        ASSERT_TRUE(wait_until([this] { return idle(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, list_wait_ms));
     }
 
     // Replaces a field's text with real key presses and releases, then waits for the repricing.
@@ -107,7 +98,7 @@ protected:
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Delete);
         QTest::keyClicks(field, keys);
-        ASSERT_TRUE(wait_until([this] { return idle(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, list_wait_ms));
     }
 
     // Puts the whole text in at once, then releases a key that does not edit it, so no
@@ -117,31 +108,30 @@ protected:
         auto* field = in_list<QLineEdit>(name);
         field->setText(text);
         QTest::keyClick(field, Qt::Key_End);
-        ASSERT_TRUE(wait_until([this] { return idle(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, list_wait_ms));
     }
 
     // The message box with this name once it is shown.
     QMessageBox* message_box(const char* name)
     {
         QMessageBox* box = nullptr;
-        wait_until([&] {
+        const bool shown = QTest::qWaitFor([&] {
             box = lista->findChild<QMessageBox*>(QLatin1StringView(name));
             return box != nullptr && box->isVisible();
-        });
-        EXPECT_NE(box, nullptr) << name;
-        return box;
+        }, list_wait_ms);
+        EXPECT_TRUE(shown) << name;
+        return shown ? box : nullptr;
     }
 
     // What `tarvello --lista` writes for the list with these percentages, into out.
     QByteArray command_line_output(const QString& list, const QStringList& percentages,
                                    const QString& out = QDir::current().filePath(QStringLiteral("cli-output.csv")))
     {
-        QProcess process;
-        process.start(QStringLiteral(TARVELLO_PROGRAM),
-                      QStringList{QStringLiteral("--lista"), list, QStringLiteral("-o"), out}
-                          + percentages);
-        EXPECT_TRUE(process.waitForFinished(30'000));
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        const test::ProgramOutcome outcome = test::run_program(
+            {.arguments = QStringList{QStringLiteral("--lista"), list, QStringLiteral("-o"), out}
+                          + percentages,
+             .working_directory = QDir::currentPath()});
+        EXPECT_NE(outcome.exit_code, -1) << "the program did not end by itself";
         return file_bytes(out);
     }
 

@@ -1,7 +1,7 @@
 // The ways from the main window into the price-list window: Ctrl+O with its file dialog,
 // and a file dropped on the window. The header keeps exactly its three widgets.
 
-#include "gui/price_list_window_fixture.h"
+#include "gui/price_list/window_fixture.h"
 #include "support/qt_printers.h"
 
 #include <QDragEnterEvent>
@@ -38,12 +38,12 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
         QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
         QFileDialog* dialog = nullptr;
-        wait_until([&] {
+        const bool shown = QTest::qWaitFor([&] {
             dialog = list_window() ? lista->findChild<QFileDialog*>(QStringLiteral("lista_dialogo"))
                                    : nullptr;
             return dialog != nullptr && dialog->isVisible();
-        });
-        return dialog;
+        }, list_wait_ms);
+        return shown ? dialog : nullptr;
     }
 };
 
@@ -55,7 +55,7 @@ TEST_F(PriceListWaysInTest, ControlOAsksForAListWithAFileDialog)
     dialog->selectFile(productos);
     static_cast<QDialog*>(dialog)->accept();
     EXPECT_TRUE(filter.startsWith(QStringLiteral("Listas CSV (*.csv"))) << filter.toStdString();
-    ASSERT_TRUE(wait_until([this] { return idle(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, list_wait_ms));
     EXPECT_TRUE(summary().startsWith(QStringLiteral("productos.csv: 4 filas con precio")));
     EXPECT_TRUE(window->accessibleDescription().startsWith(QStringLiteral("Control+O abre una lista de precios")));
     EXPECT_EQ(find<QWidget>("header")->findChildren<QWidget*>().size(), 3);
@@ -70,9 +70,10 @@ TEST_F(PriceListWaysInTest, TheListWindowHasTheKeyboardAfterTheDialogEndsAmidCom
     ASSERT_NE(dialog, nullptr) << "Ctrl+O showed no file dialog";
     auto* file_name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(file_name, nullptr);
-    ASSERT_TRUE(wait_until([&] { return file_name->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file_name->hasFocus(); }, list_wait_ms));
     QTest::keyClicks(file_name, productos);
-    ASSERT_TRUE(wait_until([] { return QApplication::activePopupWidget() != nullptr; }))
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; },
+                                list_wait_ms))
         << "no completions appeared";
 
     QTest::keyClick(file_name, Qt::Key_Return);  // to the field itself, past the completions
@@ -81,8 +82,10 @@ TEST_F(PriceListWaysInTest, TheListWindowHasTheKeyboardAfterTheDialogEndsAmidCom
     QWindowSystemInterface::flushWindowSystemEvents();
     QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
         lista->windowHandle(), Qt::ActiveWindowFocusReason);
-    ASSERT_TRUE(wait_until([this] { return idle() && table()->rowCount() == 5; }));
-    EXPECT_TRUE(wait_until([this] { return lista->isAncestorOf(QApplication::focusWidget()); }))
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return idle() && table()->rowCount() == 5; }, list_wait_ms));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return lista->isAncestorOf(QApplication::focusWidget()); }, list_wait_ms))
         << "the keyboard goes to " << QApplication::focusWidget();
 }
 
@@ -108,7 +111,7 @@ TEST_F(PriceListWaysInTest, ADroppedFileOpensInTheListWindow)
         QApplication::sendEvent(window.get(), &drop);
         EXPECT_EQ(list_window() != nullptr, row.opens);
     }
-    ASSERT_TRUE(wait_until([this] { return idle(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, list_wait_ms));
     EXPECT_EQ(table()->rowCount(), 5);
 }
 

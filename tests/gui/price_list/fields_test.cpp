@@ -2,7 +2,7 @@
 // an empty field, values are rounded before the gates, and every change reprices, a list
 // of one row included.
 
-#include "gui/price_list_window_fixture.h"
+#include "gui/price_list/window_fixture.h"
 #include "support/qt_printers.h"
 
 namespace tarvello::gui_test {

@@ -3,7 +3,7 @@
 // its own fields, the files it refuses, decimals that read two ways, cancelling a long read,
 // and saving the same bytes as the command line.
 
-#include "gui/price_list_window_fixture.h"
+#include "gui/price_list/window_fixture.h"
 #include "gui/widget_style.h"
 #include "support/qt_printers.h"
 
@@ -108,7 +108,7 @@ TEST_F(PriceListWindowTest, SavesTheBytesTheCommandLineWrites)
         const QString saved = QDir::current().filePath(QStringLiteral("ventana.csv"));
         QFile::remove(saved);
         lista->save_to(saved);
-        ASSERT_TRUE(wait_until([this] { return idle(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, list_wait_ms));
         EXPECT_EQ(file_bytes(saved),
                   command_line_output(productos, {QStringLiteral("--comision=30"),
                                                   QStringLiteral("--iva=21"),
@@ -127,14 +127,15 @@ TEST_F(PriceListWindowTest, ReplacesTheOpenedListOnlyWhenTheUserSaysSo)
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->text().contains(QStringLiteral("mi-lista.csv")));
     QTest::keyClick(box, Qt::Key_Escape);  // the default answer is no
-    ASSERT_TRUE(wait_until([this] { return idle(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, list_wait_ms));
     EXPECT_EQ(file_bytes(copy), file_bytes(productos));
 
     lista->save_to(copy);
     box = message_box("lista_confirmar");
     ASSERT_NE(box, nullptr);
     box->button(QMessageBox::Yes)->click();
-    ASSERT_TRUE(wait_until([&] { return file_bytes(copy) != file_bytes(productos); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file_bytes(copy) != file_bytes(productos); },
+                                list_wait_ms));
     EXPECT_TRUE(file_bytes(copy).contains("Precio final"));
 }
 
@@ -205,7 +206,7 @@ TEST_F(PriceListWindowTest, SavesIntoAFolderThatRefusesNewFilesAsTheCommandDoes)
     QMessageBox* box = message_box("lista_confirmar");
     ASSERT_NE(box, nullptr);
     box->button(QMessageBox::Yes)->click();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, list_wait_ms));
     EXPECT_EQ(message(), QStringLiteral("Guardada en ventana.csv"));
     EXPECT_TRUE(command.contains("Precio final"));
     EXPECT_EQ(file_bytes(by_window), command);
@@ -223,7 +224,8 @@ TEST_F(PriceListWindowTest, AsksWhichDecimalMarkWhenTheListReadsBothWays)
         QStringLiteral("«1.000»: con coma decimal 1000,00, con punto decimal 1,00")))
         << box->text().toStdString();
     box->findChild<QPushButton*>(QStringLiteral("lista_coma"))->click();
-    ASSERT_TRUE(wait_until([this] { return idle() && table()->rowCount() == 2; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return idle() && table()->rowCount() == 2; }, list_wait_ms));
     EXPECT_EQ(cell(0, QStringLiteral("Subtotal")), QStringLiteral("1428,57"));  // 1000 at 30 %
 }
 
@@ -244,7 +246,8 @@ TEST_F(PriceListWindowTest, TypingWhileAListIsReadPricesItOnceRead)
     auto* descuento = in_list<QLineEdit>("lista_descuento");
     descuento->setText(QStringLiteral("15"));
     QTest::keyClick(descuento, Qt::Key_End);
-    ASSERT_TRUE(wait_until([this] { return idle() && summary().contains(QStringLiteral("con pérdida")); }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return idle() && summary().contains(QStringLiteral("con pérdida")); }, list_wait_ms));
     EXPECT_EQ(table()->rowCount(), 200'000);
     EXPECT_EQ(cell(199'999, QStringLiteral("Descuento %")), QStringLiteral("15,00"));
 }
@@ -255,7 +258,8 @@ TEST_F(PriceListWindowTest, CancellingALongReadDropsItsRows)
     open_list_window(QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0"), productos);
 
     lista->open_file(QDir::current().filePath(QStringLiteral("larga.csv")));
-    ASSERT_TRUE(wait_until([this] { return table()->rowCount() > 5; }));  // the first rows
+    // The first rows.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return table()->rowCount() > 5; }, list_wait_ms));
     EXPECT_EQ(summary(), QStringLiteral("larga.csv: leyendo…"));
     in_list<QPushButton>("lista_cancelar")->click();
     EXPECT_EQ(table()->rowCount(), 0);
@@ -275,7 +279,7 @@ TEST_F(PriceListWindowTest, CancellingARepriceOrASaveKeepsWhatWasThere)
     const QString price = cell(399'999, QStringLiteral("Precio final"));
     auto* progreso = in_list<QProgressBar>("lista_progreso");
     const auto cancel_under_way = [&] {
-        ASSERT_TRUE(wait_until([&] { return progreso->value() > 0; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return progreso->value() > 0; }, list_wait_ms));
         in_list<QPushButton>("lista_cancelar")->click();
     };
 
@@ -295,7 +299,8 @@ TEST_F(PriceListWindowTest, CancellingARepriceOrASaveKeepsWhatWasThere)
 
     // One job runs at a time: once another save is done, the cancelled jobs have ended.
     lista->save_to(QDir::current().filePath(QStringLiteral("otra.csv")));
-    ASSERT_TRUE(wait_until([this] { return message() == QStringLiteral("Guardada en otra.csv"); }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return message() == QStringLiteral("Guardada en otra.csv"); }, list_wait_ms));
     EXPECT_EQ(cell(399'999, QStringLiteral("Precio final")), price);
     EXPECT_EQ(QDir::current().entryList({QStringLiteral("guardada*")}, QDir::Files), QStringList{});
 }

@@ -4,7 +4,7 @@
 // in the field.
 
 #include "gui/price_list/loader.h"
-#include "gui/price_list_window_fixture.h"
+#include "gui/price_list/window_fixture.h"
 #include "support/qt_printers.h"
 
 #include <QElapsedTimer>
@@ -58,7 +58,7 @@ TEST_F(PriceListWindowTest, ANewOpenStopsTheReadUnderWay)
     ASSERT_EQ(table()->rowCount(), 1'000'000);
 
     lista->open_file(larga);
-    ASSERT_TRUE(wait_until([this] { return table()->rowCount() > 0 && table()->rowCount() < 1'000'000; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return table()->rowCount() > 0 && table()->rowCount() < 1'000'000; }, list_wait_ms));
     clock.restart();
     open_and_wait(productos);
     EXPECT_LT(clock.elapsed(), whole_read / 2) << "the second list waited for the first to be read";
@@ -80,10 +80,10 @@ TEST_F(PriceListWindowTest, AKeyDuringASaveNeverLosesTheSave)
     auto* comision = in_list<QLineEdit>("lista_comision");
     comision->setText(QStringLiteral("40"));
     QTest::keyClick(comision, Qt::Key_End);  // while the list is written
-    ASSERT_TRUE(wait_until([this] { return message() == QStringLiteral("Guardada en guardada.csv"); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return message() == QStringLiteral("Guardada en guardada.csv"); }, list_wait_ms));
     EXPECT_EQ(file_bytes(saved), at_30);
     // Then the list takes the new value.
-    ASSERT_TRUE(wait_until([this] { return idle(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, list_wait_ms));
     EXPECT_EQ(cell(0, QStringLiteral("Margen de ganancia %")), QStringLiteral("40,0"));
 }
 
@@ -104,7 +104,7 @@ TEST_F(PriceListWindowTest, TypingBackToTheShownValueDropsThePassInBetween)
     QTest::keyClicks(comision, QStringLiteral("40"));
     comision->selectAll();
     QTest::keyClicks(comision, QStringLiteral("30"));
-    ASSERT_TRUE(wait_until([this] { return idle(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, list_wait_ms));
     for (const QList<QVariant>& signal : repriced) {
         const auto defaults = signal.at(1).value<pricelist::DefaultPercentages>();
         EXPECT_EQ(defaults.comision, std::optional<double>(30)) << "prices for a value typed on the way";
