@@ -8,6 +8,7 @@
 #include "workbook/spool.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -107,10 +108,11 @@ std::string cell_style_definitions()
 std::string column_style(std::string_view name, std::size_t chars)
 {
     char width[32];
-    std::snprintf(width, sizeof width, "%.2fcm", static_cast<double>(chars) * cm_per_char + column_margin_cm);
+    char* end = std::to_chars(width, width + sizeof width, static_cast<double>(chars) * cm_per_char + column_margin_cm,
+                              std::chars_format::fixed, 2).ptr;
     return "<style:style style:name=\"" + std::string(name) + "\" style:family=\"table-column\">"
-           "<style:table-column-properties fo:break-before=\"auto\" style:column-width=\"" + width
-           + "\"/></style:style>";
+           "<style:table-column-properties fo:break-before=\"auto\" style:column-width=\""
+           + std::string(width, end) + "cm\"/></style:style>";
 }
 
 std::string quoted_sheet(std::string_view name)
