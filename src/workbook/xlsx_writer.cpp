@@ -2,18 +2,24 @@
 
 #include "workbook/cell_text.h"
 #include "workbook/column_widths.h"
+#include "workbook/spool.h"
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cerrno>
 #include <clocale>
 #include <cmath>
+#include <filesystem>
+#include <initializer_list>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include <locale.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarvello::workbook {
@@ -45,6 +51,82 @@ public:
 
 private:
     locale_t previous_;
+};
+
+// libxlsxwriter 1.1.4 does not close its temporary files when a workbook is freed
+// unfinished, nor when workbook_close fails: each would hold its share of the disk until
+// the program ends. This closes them by descriptor: the sheets' row files, known before
+// the close, when they still are the same files; and the files the failed close made in
+// temp_dir ("tmp.XXXXXXXXXX", already removed). Another workbook closing at the same
+// moment in the same folder could lose a file of its own to this, so the program closes
+// one workbook at a time.
+class LeftoverFiles {
+public:
+    LeftoverFiles(std::initializer_list<lxw_worksheet*> sheets, std::string temp_dir)
+        : before_(open_descriptors()), temp_dir_(std::move(temp_dir))
+    {
+        for (lxw_worksheet* sheet : sheets) {
+            struct stat status {};
+            if (sheet->optimize_tmpfile && ::fstat(::fileno(sheet->optimize_tmpfile), &status) == 0)
+                known_.push_back({::fileno(sheet->optimize_tmpfile), status.st_dev, status.st_ino});
+        }
+    }
+
+    // After a failed close.
+    void close_all() const
+    {
+        std::set<int> leftover;
+        for (const Known& file : known_) {
+            struct stat status {};
+            if (::fstat(file.fd, &status) == 0 && status.st_dev == file.dev && status.st_ino == file.ino)
+                leftover.insert(file.fd);
+        }
+        const std::string prefix = temp_dir_ + "/tmp.";
+        for (const int fd : open_descriptors()) {
+            std::error_code gone;
+            const std::string target =
+                std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), gone).string();
+            if (!gone && !before_.contains(fd) && target.starts_with(prefix) && target.ends_with(" (deleted)"))
+                leftover.insert(fd);
+        }
+        for (const int fd : leftover)
+            ::close(fd);
+    }
+
+    // The sheets' row files of a workbook about to be freed unfinished.
+    static void close_rows(std::initializer_list<lxw_worksheet*> sheets)
+    {
+        for (lxw_worksheet* sheet : sheets) {
+            if (sheet && sheet->optimize_tmpfile) {
+                std::fclose(sheet->optimize_tmpfile);
+                sheet->optimize_tmpfile = nullptr;
+            }
+        }
+    }
+
+private:
+    struct Known {
+        int fd;
+        dev_t dev;
+        ino_t ino;
+    };
+
+    static std::set<int> open_descriptors()
+    {
+        std::set<int> open;
+        std::error_code unreadable;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", unreadable)) {
+            int fd = -1;
+            const std::string name = entry.path().filename().string();
+            std::from_chars(name.data(), name.data() + name.size(), fd);
+            open.insert(fd);
+        }
+        return open;
+    }
+
+    std::set<int> before_;
+    std::string temp_dir_;
+    std::vector<Known> known_;
 };
 
 std::string cell_place(lxw_row_t row, std::size_t column)
@@ -96,8 +178,10 @@ struct XlsxWriter::State {
 
     ~State()
     {
-        if (book)
+        if (book) {
+            LeftoverFiles::close_rows({sheet, unpriced});
             lxw_workbook_free(book);
+        }
         if (c_locale)
             ::freelocale(c_locale);
     }
@@ -159,6 +243,8 @@ XlsxWriter::XlsxWriter(int fd, const std::filesystem::path& temp_dir)
     state_->fd = fd;
     state_->path = "/proc/self/fd/" + std::to_string(fd);
     state_->temp_dir = temp_dir.string();
+    // libxlsxwriter quietly keeps the rows in memory when it cannot make its files there.
+    Spool probe(temp_dir);
 }
 
 XlsxWriter::~XlsxWriter() = default;
@@ -269,8 +355,15 @@ void XlsxWriter::finish()
             fail_with_errno("el fichero temporal de la hoja", errno ? errno : EIO);
     }
     errno = 0;
+    const LeftoverFiles leftovers({s.sheet, s.unpriced}, s.temp_dir);
     lxw_workbook* book = std::exchange(s.book, nullptr);  // closing frees it, failed or not
-    check(workbook_close(book), "el fichero");
+    const lxw_error closed = workbook_close(book);
+    if (closed != LXW_NO_ERROR) {
+        const int error = errno;
+        leftovers.close_all();
+        errno = error;
+    }
+    check(closed, "el fichero");
     if (::lseek(s.fd, 0, SEEK_END) < 0)
         fail_with_errno("el fichero", errno);
 }
