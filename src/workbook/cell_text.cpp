@@ -159,7 +159,7 @@ std::size_t shown_chars(const Cell& cell, NumberShown shown)
     case Display::time:
         return 8;   // 23:59:59
     case Display::boolean:
-        return 9;   // VERDADERO
+        return 11;  // VERDADERO, in capitals a third wider than most text
     case Display::general:
     case Display::two_decimals:
     case Display::one_decimal:

@@ -28,12 +28,15 @@ namespace {
 
 constexpr std::size_t row_style_count = 3;
 constexpr double unpriced_row_chars = 8;
+constexpr double line_height = 15;  // points: a line of libxlsxwriter's default font
+constexpr std::size_t most_row_lines = 10;
 constexpr double unpriced_reason_chars = 60;
 
-// The number format of each Display, in Excel's codes.
+// The number format of each Display, in Excel's codes. Excel shows a boolean cell as
+// its own TRUE or FALSE whatever the format; Calc shows the format's words.
 constexpr std::array<const char*, display_count> number_formats = {
     nullptr, "0.00", "0.0##############", "dd/mm/yyyy", "dd/mm/yyyy hh:mm:ss", "hh:mm:ss",
-    nullptr, nullptr,
+    "\"VERDADERO\";\"VERDADERO\";\"FALSO\"", nullptr,
 };
 
 // libxlsxwriter prints numbers with printf; for as long as this lives, this thread's
@@ -169,6 +172,8 @@ struct XlsxWriter::State {
     lxw_worksheet* unpriced = nullptr;
     lxw_format* header = nullptr;
     std::array<std::array<lxw_format*, display_count>, row_style_count> formats{};
+    // Text of several lines: wrapped, so both programs show every line and grow the row.
+    std::array<lxw_format*, row_style_count> multiline{};
     std::vector<Column> columns;
     std::vector<ColumnWidths> widths;  // one, once the sheet has begun
     bool widths_set = false;
@@ -208,8 +213,10 @@ struct XlsxWriter::State {
     void write_cell(lxw_worksheet* target, lxw_row_t at, std::size_t column, const Cell& cell,
                     NumberShown shown, RowStyle style)
     {
-        lxw_format* format = formats[static_cast<std::size_t>(style)]
-                                    [static_cast<std::size_t>(display_of(cell, shown))];
+        const bool lines = cell.kind == Cell::Kind::text && cell.text.find('\n') != std::string::npos;
+        lxw_format* format = lines ? multiline[static_cast<std::size_t>(style)]
+                                   : formats[static_cast<std::size_t>(style)]
+                                            [static_cast<std::size_t>(display_of(cell, shown))];
         const auto col = static_cast<lxw_col_t>(column);
         lxw_error error = LXW_NO_ERROR;
         switch (cell.kind) {
@@ -271,12 +278,15 @@ void XlsxWriter::begin_sheet(std::string_view name, std::span<const Column> colu
     s.header = s.add_format();
     format_set_bold(s.header);
     for (std::size_t style = 0; style < row_style_count; ++style) {
-        for (std::size_t display = 0; display < display_count; ++display) {
+        for (std::size_t display = 0; display <= display_count; ++display) {
             const bool plain = style == static_cast<std::size_t>(RowStyle::plain);
-            if (plain && !number_formats[display])
+            const bool lines = display == display_count;
+            if (plain && !lines && !number_formats[display])
                 continue;  // libxlsxwriter's default format
             lxw_format* format = s.add_format();
-            if (number_formats[display])
+            if (lines)
+                format_set_text_wrap(format);
+            else if (number_formats[display])
                 format_set_num_format(format, number_formats[display]);
             if (style == static_cast<std::size_t>(RowStyle::loss)) {
                 format_set_pattern(format, LXW_PATTERN_SOLID);
@@ -287,7 +297,7 @@ void XlsxWriter::begin_sheet(std::string_view name, std::span<const Column> colu
                 format_set_pattern(format, LXW_PATTERN_SOLID);
                 format_set_bg_color(format, not_priced_yellow);
             }
-            s.formats[style][display] = format;
+            (lines ? s.multiline[style] : s.formats[style][display]) = format;
         }
     }
 
@@ -314,6 +324,15 @@ void XlsxWriter::write_row(std::span<const Cell> cells, RowStyle style)
     State& s = *state_;
     const CLocaleScope c_locale(s.c_locale);
     check_room(s.row, cells.size());
+    // Neither program grows a row of an .xlsx to its lines when opening it: the row is
+    // given their height before its cells.
+    std::size_t lines = 1;
+    for (const Cell& cell : cells)
+        if (cell.kind == Cell::Kind::text)
+            lines = std::max(lines, 1 + static_cast<std::size_t>(std::count(cell.text.begin(), cell.text.end(), '\n')));
+    if (lines > 1)
+        check(worksheet_set_row(s.sheet, s.row, line_height * static_cast<double>(std::min(lines, most_row_lines)), nullptr),
+              "alto de fila");
     const Cell empty;
     const std::size_t width = std::max(cells.size(), s.columns.size());
     for (std::size_t i = 0; i < width; ++i) {
