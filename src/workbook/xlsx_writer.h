@@ -24,6 +24,12 @@
 //
 // Limits of the format, each a WorkbookWriteError naming the cell: 32,767 bytes of text
 // in a cell, max_sheet_rows and max_sheet_columns.
+//
+// On a failure libxlsxwriter also prints a line of its own in English on standard error
+// ("[ERROR] workbook_close(): ..."), which cannot be turned off; the WorkbookWriteError is
+// the one to show. After a failed finish() the writer closes the temporary files that
+// libxlsxwriter leaves open, by their names in temp_dir: two workbooks must not be
+// finished at the same moment in the same folder.
 
 #include "workbook/workbook_writer.h"
 
