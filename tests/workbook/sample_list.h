@@ -59,7 +59,7 @@ inline SampleList sample_list()
          RowStyle::loss},
         {{text("COJ-004"), text("Cojín ñandú"), text("12,50"), Cell{}, error("#DIV/0!")},
          RowStyle::not_priced},
-        {{text("00123"), text("EAN como número"), number(7702111111111), number(1e-7),
+        {{text("00123"), text("=1+1, texto y no fórmula"), number(7702111111111), number(1e-7),
           number(123456789012345.6), boolean(true), number(0), number(42.86), number(142.86),
           number(30), number(42.86), number(30), number(172.86)},
          RowStyle::plain},
