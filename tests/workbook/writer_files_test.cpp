@@ -11,7 +11,7 @@
 #include <clocale>
 #include <cstdio>
 #include <map>
-#include <regex>
+#include <string_view>
 
 namespace tarvello::workbook::test {
 namespace {
@@ -48,23 +48,39 @@ double sixteen_digits(double value)
     return parsed(text);
 }
 
-std::map<std::string, std::string> attributes(const std::string& tag)
+// The name="value" pairs of a start tag's attributes.
+std::map<std::string, std::string> attributes(std::string_view tag)
 {
     std::map<std::string, std::string> found;
-    static const std::regex attribute(R"re(([\w:-]+)="([^"]*)")re");
-    for (auto it = std::sregex_iterator(tag.begin(), tag.end(), attribute); it != std::sregex_iterator(); ++it)
-        found[(*it)[1]] = (*it)[2];
+    for (std::size_t equals = tag.find("=\""); equals != std::string_view::npos; equals = tag.find("=\"", equals)) {
+        const std::size_t name = tag.find_last_of(' ', equals) + 1;
+        const std::size_t close = tag.find('"', equals + 2);
+        found[std::string(tag.substr(name, equals - name))] = tag.substr(equals + 2, close - equals - 2);
+        equals = close;
+    }
     return found;
 }
 
-// Each element of `xml` named `name` as (attributes, inner XML).
+// Each element of `xml` named `name` as (attributes, inner XML); such elements do not nest
+// in the files looked at.
 std::vector<std::pair<std::map<std::string, std::string>, std::string>> elements(const std::string& xml,
                                                                                   const std::string& name)
 {
     std::vector<std::pair<std::map<std::string, std::string>, std::string>> found;
-    const std::regex element("<" + name + R"re(\b([^>]*?)(/>|>([\s\S]*?)</)re" + name + ">)");
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), element); it != std::sregex_iterator(); ++it)
-        found.emplace_back(attributes((*it)[1]), (*it)[3]);
+    const std::string open = "<" + name, close = "</" + name + ">";
+    for (std::size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
+        const char after = xml[at + open.size()];
+        if (after != ' ' && after != '>' && after != '/')
+            continue;  // a longer name
+        const std::size_t tag_end = xml.find('>', at);
+        const std::string_view tag(xml.data() + at + open.size(), tag_end - at - open.size());
+        if (tag.ends_with("/")) {
+            found.emplace_back(attributes(tag), std::string());
+        } else {
+            const std::size_t inner_end = xml.find(close, tag_end);
+            found.emplace_back(attributes(tag), xml.substr(tag_end + 1, inner_end - tag_end - 1));
+        }
+    }
     return found;
 }
 
