@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Checks the include graph of src/: every include names a folder at or below its own
-layer (core, pricelist, settings, gui, app, in that order), and no file reaches itself through
+layer (core, workbook, pricelist, settings, gui, app, in that order), and no file reaches itself through
 includes. Prints each offence on standard error and exits 1 if there is any.
 
 Usage: check_includes.py SRC_DIR
@@ -9,7 +9,7 @@ import re
 import sys
 from pathlib import Path
 
-LAYERS = ["core", "pricelist", "settings", "gui", "app"]
+LAYERS = ["core", "workbook", "pricelist", "settings", "gui", "app"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
 

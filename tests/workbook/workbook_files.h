@@ -1,0 +1,47 @@
+#pragma once
+
+// Workbooks made in memory for the tests (zips written by libzip), and a sheet read whole.
+
+#include "workbook/sheet_reader.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tarvello::workbook::testing {
+
+struct Entry {
+    std::string name;
+    std::string bytes;
+    bool stored = false;  // not deflated
+};
+
+// A zip of the entries in order, deflated at the best level unless stored.
+std::string zip_bytes(const std::vector<Entry>& entries);
+
+// A minimal .xlsx: one sheet "Hoja1" whose <sheetData> holds `rows`; the shared strings and
+// cellXfs as given (<si> and <xf> elements), the workbookPr attributes as given.
+struct Xlsx {
+    std::string rows;
+    std::string shared_strings;
+    std::string cell_xfs;
+    std::string num_fmts;
+    std::string workbook_pr;
+};
+std::string xlsx_bytes(const Xlsx& book);
+
+// A minimal .ods whose <office:spreadsheet> holds `tables`.
+std::string ods_bytes(const std::string& tables);
+
+struct Row {
+    std::uint64_t number;
+    std::vector<Cell> cells;
+};
+// Every row of the chosen sheet.
+std::vector<Row> read_rows(const std::string& bytes, std::string_view sheet = {});
+
+// The path of tests/workbook/fixtures/<name>.
+std::string fixture_path(std::string_view name);
+
+} // namespace tarvello::workbook::testing
