@@ -1,8 +1,7 @@
 #pragma once
 
 // One sheet of an .xlsx or .ods workbook, read a row at a time and never held whole: only
-// the .xlsx shared-string table stays in memory. open_sheet picks the reader by the file's
-// content, not its name.
+// the .xlsx shared-string table stays in memory. open_sheet (open_sheet.h) makes one.
 //
 // What a row holds: its cells from column A up to its last cell with content (trailing
 // empty cells left out), a cell with nothing in it (no value, or an empty text) as
@@ -22,8 +21,6 @@
 #include "workbook/cell.h"
 
 #include <cstdint>
-#include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,15 +38,9 @@ public:
 };
 
 // A formula cell saved without its value.
-bool is_uncached_formula(const Cell& cell);
-
-// Opens the sheet `sheet` names (sheet_choice.h) of the workbook at `path`: a zip holding
-// xl/workbook.xml is .xlsx, one whose mimetype is application/vnd.oasis.opendocument.spreadsheet
-// is .ods. Anything else is refused: an OLE compound file (D0 CF 11 E0) holding an
-// EncryptedPackage as a workbook protected by a password, another one as a legacy .xls to be
-// saved as .xlsx or .ods, any other file as not a workbook.
-std::unique_ptr<SheetReader> open_sheet(const std::string& path, std::string_view sheet = {});
-// The same over a workbook's bytes in memory, which must outlive the reader.
-std::unique_ptr<SheetReader> open_sheet_in_memory(std::span<const char> bytes, std::string_view sheet = {});
+inline bool is_uncached_formula(const Cell& cell)
+{
+    return cell.kind == Cell::Kind::error && cell.text.empty();
+}
 
 } // namespace tarvello::workbook

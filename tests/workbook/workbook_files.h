@@ -2,7 +2,7 @@
 
 // Workbooks made in memory for the tests (zips written by libzip), and a sheet read whole.
 
-#include "workbook/sheet_reader.h"
+#include "workbook/open_sheet.h"
 
 #include <cstdint>
 #include <string>

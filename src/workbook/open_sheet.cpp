@@ -1,4 +1,4 @@
-#include "workbook/sheet_reader.h"
+#include "workbook/open_sheet.h"
 
 #include "workbook/ods_sheet_reader.h"
 #include "workbook/ole_file.h"
@@ -52,11 +52,6 @@ bool is_zip(std::string_view head)
 constexpr std::string_view not_a_workbook = "no es un libro .xlsx ni .ods";
 
 } // namespace
-
-bool is_uncached_formula(const Cell& cell)
-{
-    return cell.kind == Cell::Kind::error && cell.text.empty();
-}
 
 std::unique_ptr<SheetReader> open_sheet(const std::string& path, std::string_view sheet)
 {
