@@ -112,7 +112,8 @@ void XlsxSheetReader::start_cell(const XmlAttributes& attributes)
         if (name.local == "r") {
             column = reference_column(value);
             if (column == 0)
-                fail("la referencia de celda \"" + std::string(value) + "\" no es válida");
+                throw WorkbookError(where(rows_.sheet(), rows_.current_row()) + ": la referencia de celda \"" +
+                                    std::string(value) + "\" no es válida");
         } else if (name.local == "t") {
             if (value == "s")
                 type_ = Type::shared;
@@ -133,9 +134,9 @@ void XlsxSheetReader::start_cell(const XmlAttributes& attributes)
             date_style_ = style && *style < date_styles_.size() && date_styles_[*style];
         }
     });
-    if (column <= column_)
-        fail("la celda viene después de la columna " + column_letters(column_));
-    column_ = column;
+    std::swap(column, column_);
+    if (column_ <= column)
+        fail("la celda viene después de la columna " + column_letters(column));
     has_value_ = has_formula_ = in_value_ = false;
     inline_depth_ = phonetic_depth_ = 0;
     text_.clear();

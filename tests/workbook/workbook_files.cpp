@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tarvello::workbook::testing {
@@ -83,6 +85,32 @@ std::vector<Row> read_rows(const std::string& bytes, std::string_view sheet)
     while (reader->next_row(row.cells, row.number))
         rows.push_back(row);
     return rows;
+}
+
+bool within_memory(const std::function<void()>& read, std::size_t extra_bytes)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+#if !defined(__SANITIZE_ADDRESS__)
+        std::ifstream statm("/proc/self/statm");
+        std::size_t pages = 0;
+        statm >> pages;
+        const auto limit = static_cast<rlim_t>(pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + extra_bytes);
+        const rlimit address_space{limit, limit};
+        setrlimit(RLIMIT_AS, &address_space);
+#endif
+        try {
+            read();
+        } catch (const std::bad_alloc&) {
+            _exit(3);
+        } catch (const std::exception&) {
+            _exit(0);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 std::string fixture_path(std::string_view name)

@@ -5,6 +5,7 @@
 #include "workbook/open_sheet.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,12 @@ struct Row {
 };
 // Every row of the chosen sheet.
 std::vector<Row> read_rows(const std::string& bytes, std::string_view sheet = {});
+
+// Runs `read` in a child process whose address space may grow by at most `extra_bytes`, and
+// returns whether it ended normally within that (a std::exception escaping it counts as a
+// normal end only when `may_throw`). Under AddressSanitizer, whose shadow memory an address
+// space limit breaks, the child runs without the limit.
+bool within_memory(const std::function<void()>& read, std::size_t extra_bytes);
 
 // The path of tests/workbook/fixtures/<name>.
 std::string fixture_path(std::string_view name);
