@@ -22,13 +22,12 @@ std::string xml_reason(XML_Error code)
         return "no hay memoria para leerlo";
     case XML_ERROR_SYNTAX:
         return "error de sintaxis";
-    case XML_ERROR_NO_ELEMENTS:
-        return "no hay ningún elemento";
     case XML_ERROR_INVALID_TOKEN:
         return "carácter o marca no válidos";
+    case XML_ERROR_NO_ELEMENTS:  // what expat says of a document cut short, too
     case XML_ERROR_UNCLOSED_TOKEN:
     case XML_ERROR_UNCLOSED_CDATA_SECTION:
-        return "el texto acaba a medias";
+        return "el XML acaba a medias";
     case XML_ERROR_PARTIAL_CHAR:
         return "carácter cortado";
     case XML_ERROR_TAG_MISMATCH:

@@ -32,6 +32,9 @@ std::string zip_bytes(const std::vector<Entry>& entries)
             throw std::runtime_error("zip_file_add");
         zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
                                  entry.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, entry.stored ? 0 : 9);
+        if (entry.password != nullptr &&
+            zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256, entry.password) != 0)
+            throw std::runtime_error("zip_file_set_encryption");
     }
     if (zip_close(archive) != 0)
         throw std::runtime_error("zip_close");
@@ -55,8 +58,10 @@ std::string xlsx_bytes(const Xlsx& book)
          "<Relationship Id=\"rId1\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
          "<Relationship Id=\"rId2\" Type=\"" + rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/>"
          "<Relationship Id=\"rId3\" Type=\"" + rel + "/styles\" Target=\"/xl/styles.xml\"/></Relationships>"},
-        {"xl/worksheets/sheet1.xml", "<worksheet xmlns=\"" + main + "\"><sheetData>" + book.rows +
-                                         "</sheetData></worksheet>"},
+        {"xl/worksheets/sheet1.xml",
+         book.sheet_xml.empty() ? "<worksheet xmlns=\"" + main + "\"><sheetData>" + book.rows + "</sheetData></worksheet>"
+                                : book.sheet_xml,
+         false, book.sheet_password},
         {"xl/sharedStrings.xml", "<sst xmlns=\"" + main + "\">" + book.shared_strings + "</sst>"},
         {"xl/styles.xml", "<styleSheet xmlns=\"" + main + "\"><numFmts>" + book.num_fmts + "</numFmts><cellXfs>" +
                               book.cell_xfs + "</cellXfs></styleSheet>"},

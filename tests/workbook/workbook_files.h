@@ -16,6 +16,7 @@ struct Entry {
     std::string name;
     std::string bytes;
     bool stored = false;  // not deflated
+    const char* password = nullptr;  // encrypted with AES-256 when set
 };
 
 // A zip of the entries in order, deflated at the best level unless stored.
@@ -25,6 +26,8 @@ std::string zip_bytes(const std::vector<Entry>& entries);
 // cellXfs as given (<si> and <xf> elements), the workbookPr attributes as given.
 struct Xlsx {
     std::string rows;
+    std::string sheet_xml;  // the whole sheet part instead of one made around `rows`
+    const char* sheet_password = nullptr;
     std::string shared_strings;
     std::string cell_xfs;
     std::string num_fmts;
