@@ -40,12 +40,12 @@ test-sanitize: deps
 	@$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
 	$(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure -j $(JOBS)
 
-# libFuzzer on number text, the settings file and price lists, FUZZ_SECONDS each, from the seeds in
+# libFuzzer on number text, the settings file, price lists and workbooks, FUZZ_SECONDS each, from the seeds in
 # fuzz/corpus with the tokens in fuzz/*.dict; what it learns stays in the build directory,
 # a finding too. Not part of `make test`.
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = parse_number settings price_list
+FUZZ_TARGETS = parse_number settings price_list workbook
 
 fuzz:
 	@scripts/install-deps.sh fuzz

@@ -11,7 +11,6 @@ namespace tarvello::workbook {
 
 namespace {
 
-constexpr char separator = '\x01';
 constexpr int block_size = 64 * 1024;
 
 // expat's errors as a user reads them.
@@ -55,19 +54,72 @@ std::string xml_reason(XML_Error code)
 
 } // namespace
 
-XmlName split_xml_name(const char* name)
+NamespaceScope::NamespaceScope()
 {
-    const std::string_view full(name);
-    const std::size_t at = full.find(separator);
-    if (at == std::string_view::npos)
-        return {{}, full};
-    return {full.substr(0, at), full.substr(at + 1)};
+    bindings_.push_back({"xml", "http://www.w3.org/XML/1998/namespace", 0});
+}
+
+void NamespaceScope::declare(const char** attributes, int depth)
+{
+    for (const char** pair = attributes; *pair != nullptr; pair += 2) {
+        const std::string_view name(pair[0]);
+        if (name == "xmlns")
+            bindings_.push_back({{}, pair[1], depth});
+        else if (name.starts_with("xmlns:"))
+            bindings_.push_back({std::string(name.substr(6)), pair[1], depth});
+        else
+            continue;
+        recent_.fill(0);
+    }
+}
+
+void NamespaceScope::end(int depth)
+{
+    const std::size_t before = bindings_.size();
+    while (bindings_.back().depth == depth && depth > 0)
+        bindings_.pop_back();
+    if (bindings_.size() != before)
+        recent_.fill(0);
+}
+
+bool NamespaceScope::resolve(const char* qualified, bool attribute, XmlName& name) const
+{
+    const char* colon = std::strchr(qualified, ':');
+    const std::string_view prefix = colon == nullptr ? std::string_view() : std::string_view(qualified, static_cast<std::size_t>(colon - qualified));
+    name.local = colon == nullptr ? std::string_view(qualified) : std::string_view(colon + 1);
+    if (colon == nullptr && attribute) {
+        name.ns = {};
+        return true;
+    }
+    for (const std::size_t index : recent_) {
+        if (bindings_[index].prefix == prefix) {
+            name.ns = bindings_[index].uri;
+            return true;
+        }
+    }
+    for (std::size_t index = bindings_.size(); index-- > 0;) {
+        if (bindings_[index].prefix == prefix) {
+            recent_[next_recent_++ % recent_.size()] = index;
+            name.ns = bindings_[index].uri;
+            return true;
+        }
+    }
+    name.ns = {};
+    return colon == nullptr;  // no default namespace: in none
+}
+
+bool XmlAttributes::resolve(const char* qualified, XmlName& name) const
+{
+    if (std::strncmp(qualified, "xmlns", 5) == 0 && (qualified[5] == '\0' || qualified[5] == ':'))
+        return false;
+    return scope_.resolve(qualified, true, name);  // XmlParser has checked every prefix
 }
 
 const char* XmlAttributes::find(std::string_view ns, std::string_view local) const
 {
+    XmlName name;
     for (const char** pair = pairs_; *pair != nullptr; pair += 2)
-        if (split_xml_name(pair[0]).is(ns, local))
+        if (resolve(pair[0], name) && name.is(ns, local))
             return pair[1];
     return nullptr;
 }
@@ -91,12 +143,20 @@ struct XmlCallbacks {
     static void start(void* data, const XML_Char* name, const XML_Char** attributes)
     {
         guarded(data, [&](XmlParser& self) {
-            self.handler_.start_element(split_xml_name(name), XmlAttributes(attributes));
+            self.scope_.declare(attributes, ++self.depth_);
+            XmlName checked;
+            for (const XML_Char** pair = attributes; *pair != nullptr; pair += 2)
+                if (!self.scope_.resolve(*pair, true, checked) && std::strncmp(*pair, "xmlns:", 6) != 0)
+                    self.fail_xml(xml_reason(XML_ERROR_UNBOUND_PREFIX));
+            self.handler_.start_element(self.element_name(name), XmlAttributes(attributes, self.scope_));
         });
     }
     static void end(void* data, const XML_Char* name)
     {
-        guarded(data, [&](XmlParser& self) { self.handler_.end_element(split_xml_name(name)); });
+        guarded(data, [&](XmlParser& self) {
+            self.handler_.end_element(self.element_name(name));
+            self.scope_.end(self.depth_--);
+        });
     }
     static void characters(void* data, const XML_Char* text, int length)
     {
@@ -114,7 +174,7 @@ struct XmlCallbacks {
 };
 
 XmlParser::XmlParser(XmlHandler& handler, ZipEntryStream stream)
-    : handler_(handler), stream_(std::move(stream)), parser_(XML_ParserCreateNS(nullptr, separator))
+    : handler_(handler), stream_(std::move(stream)), parser_(XML_ParserCreate(nullptr))
 {
     if (parser_ == nullptr)
         throw WorkbookError(stream_.label() + ": no hay memoria para leerlo");
@@ -142,11 +202,22 @@ void XmlParser::stop()
 
 void XmlParser::fail_xml()
 {
-    const XML_Error code = XML_GetErrorCode(parser_);
+    fail_xml(xml_reason(XML_GetErrorCode(parser_)));
+}
+
+void XmlParser::fail_xml(const std::string& reason)
+{
     throw WorkbookError(stream_.label() + ": no es XML válido (línea " +
                         std::to_string(XML_GetCurrentLineNumber(parser_)) + ", columna " +
-                        std::to_string(XML_GetCurrentColumnNumber(parser_) + 1) + ": " +
-                        xml_reason(code) + ")");
+                        std::to_string(XML_GetCurrentColumnNumber(parser_) + 1) + ": " + reason + ")");
+}
+
+XmlName XmlParser::element_name(const char* qualified)
+{
+    XmlName name;
+    if (!scope_.resolve(qualified, false, name))
+        fail_xml(xml_reason(XML_ERROR_UNBOUND_PREFIX));
+    return name;
 }
 
 bool XmlParser::parse()

@@ -115,6 +115,36 @@ TEST(OdsSheets, ANumberChoosesByPlaceThenByName)
     }
 }
 
+TEST(OdsNamespaces, PrefixesAreReadAsDeclaredNotAsCalcNamesThem)
+{
+    const std::string office = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
+    const std::string table_uri = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
+    const std::string text = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+    const auto content = [&](const std::string& rows) {
+        return testing::zip_bytes({
+            {"mimetype", "application/vnd.oasis.opendocument.spreadsheet", true},
+            {"content.xml", "<d xmlns=\"" + office + "\" xmlns:o=\"" + office + "\" xmlns:t=\"" + table_uri +
+                                "\"><body><spreadsheet><t:table t:name=\"T\">" + rows +
+                                "</t:table></spreadsheet></body></d>"},
+        });
+    };
+    // "table" bound to the text namespace inside the row: its table:p is a paragraph.
+    const auto rows = read_rows(content(
+        "<t:table-row xmlns:table=\"" + text + "\"><t:table-cell o:value-type=\"string\"><table:p>uno</table:p>"
+        "</t:table-cell><x:table-cell xmlns:x=\"" + table_uri + "\" o:value-type=\"float\" o:value=\"2\"/>"
+        "<t:table-cell xmlns:o=\"urn:otro\" o:value-type=\"float\" o:value=\"3\"/></t:table-row>"));
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows[0].cells.size(), 2u);  // the third cell's attributes are of another namespace
+    EXPECT_EQ(rows[0].cells[0].text, "uno");
+    EXPECT_EQ(rows[0].cells[1].number, 2);
+    try {
+        read_rows(content("<t:table-row><table:table-cell/></t:table-row>"));
+        ADD_FAILURE() << "no error";
+    } catch (const WorkbookError& error) {
+        EXPECT_TRUE(std::string(error.what()).ends_with(": un prefijo de espacio de nombres sin declarar)")) << error.what();
+    }
+}
+
 TEST(OdsCells, ABadValueIsNamedByItsRowAndColumnLetter)
 {
     const struct {
