@@ -228,7 +228,7 @@ void OdsSheetReader::end_cell()
     default:
         break;
     }
-    rows_->put(column_, cell_, column_repeat_);
+    rows_->put(column_, std::move(cell_), column_repeat_);
     column_ += column_repeat_;
 }
 

@@ -24,7 +24,7 @@ void RowQueue::begin_row(std::uint64_t row, std::uint64_t repeat)
     building_.clear();
 }
 
-void RowQueue::put(std::uint64_t column, const Cell& cell, std::uint64_t repeat)
+void RowQueue::put(std::uint64_t column, Cell cell, std::uint64_t repeat)
 {
     if (column <= building_.size())
         throw WorkbookError(where(sheet_, row_, column) + ": la celda viene después de la columna " +
@@ -40,7 +40,10 @@ void RowQueue::put(std::uint64_t column, const Cell& cell, std::uint64_t repeat)
     if (row_bytes_ > max_row_bytes)
         throw WorkbookError(where(sheet_, row_) + ": una fila de más de 64 MiB");
     building_.resize(column - 1);
-    building_.insert(building_.end(), repeat, cell);
+    if (repeat == 1)
+        building_.push_back(std::move(cell));
+    else
+        building_.insert(building_.end(), repeat, cell);
 }
 
 bool RowQueue::end_row()

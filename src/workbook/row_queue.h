@@ -32,7 +32,7 @@ public:
     void begin_row(std::uint64_t row, std::uint64_t repeat = 1);
     // Puts `cell` in `column` (1-based) of the current row and the `repeat` - 1 columns after
     // it; columns must come in order. An empty cell only moves the position on.
-    void put(std::uint64_t column, const Cell& cell, std::uint64_t repeat = 1);
+    void put(std::uint64_t column, Cell cell, std::uint64_t repeat = 1);
     // Ends the current row; returns whether it had content (and so is waiting to be taken).
     bool end_row();
 

@@ -74,21 +74,23 @@ void XlsxSheetReader::start_element(const XmlName& name, const XmlAttributes& at
         in_sheet_data_ = is_sml(name, "sheetData");
         return;
     }
-    if (is_sml(name, "c")) {
+    if (!is_sml(name, name.local))  // then only the local names need comparing
+        return;
+    if (name.local == "c") {
         start_cell(attributes);
-    } else if (is_sml(name, "v")) {
+    } else if (name.local == "v") {
         in_value_ = inline_depth_ == 0;
         has_value_ = true;
-    } else if (is_sml(name, "f")) {
+    } else if (name.local == "f") {
         has_formula_ = true;
-    } else if (is_sml(name, "is")) {
+    } else if (name.local == "is") {
         ++inline_depth_;
         has_value_ = true;
-    } else if (is_sml(name, "rPh")) {
+    } else if (name.local == "rPh") {
         ++phonetic_depth_;
-    } else if (is_sml(name, "t")) {
+    } else if (name.local == "t") {
         in_value_ = inline_depth_ > 0 && phonetic_depth_ == 0;
-    } else if (is_sml(name, "row")) {
+    } else if (name.local == "row") {
         std::uint64_t row = rows_.current_row() + 1;
         if (const char* r = attributes.find({}, "r")) {
             const auto number = xml_count(r);
@@ -202,20 +204,20 @@ Cell XlsxSheetReader::end_cell()
 
 void XlsxSheetReader::end_element(const XmlName& name)
 {
-    if (!in_sheet_data_)
+    if (!in_sheet_data_ || !is_sml(name, name.local))
         return;
-    if (is_sml(name, "v") || is_sml(name, "t")) {
+    if (name.local == "v" || name.local == "t") {
         in_value_ = false;
-    } else if (is_sml(name, "c")) {
+    } else if (name.local == "c") {
         rows_.put(column_, end_cell());
-    } else if (is_sml(name, "is")) {
+    } else if (name.local == "is") {
         --inline_depth_;
-    } else if (is_sml(name, "rPh")) {
+    } else if (name.local == "rPh") {
         --phonetic_depth_;
-    } else if (is_sml(name, "row")) {
+    } else if (name.local == "row") {
         if (rows_.end_row())
             parser_->pause();
-    } else if (is_sml(name, "sheetData")) {
+    } else if (name.local == "sheetData") {
         parser_->stop();
     }
 }

@@ -59,18 +59,19 @@ NamespaceScope::NamespaceScope()
     bindings_.push_back({"xml", "http://www.w3.org/XML/1998/namespace", 0});
 }
 
-void NamespaceScope::declare(const char** attributes, int depth)
+bool NamespaceScope::declare(const char** attributes, int depth)
 {
+    bool prefixed = false;
     for (const char** pair = attributes; *pair != nullptr; pair += 2) {
-        const std::string_view name(pair[0]);
-        if (name == "xmlns")
-            bindings_.push_back({{}, pair[1], depth});
-        else if (name.starts_with("xmlns:"))
-            bindings_.push_back({std::string(name.substr(6)), pair[1], depth});
-        else
-            continue;
-        recent_.fill(0);
+        const char* name = pair[0];
+        if (std::strncmp(name, "xmlns", 5) == 0 && (name[5] == '\0' || name[5] == ':')) {
+            bindings_.push_back({name[5] == '\0' ? std::string() : std::string(name + 6), pair[1], depth});
+            recent_.fill(0);
+        } else {
+            prefixed = prefixed || std::strchr(name, ':') != nullptr;
+        }
     }
+    return prefixed;
 }
 
 void NamespaceScope::end(int depth)
@@ -84,9 +85,14 @@ void NamespaceScope::end(int depth)
 
 bool NamespaceScope::resolve(const char* qualified, bool attribute, XmlName& name) const
 {
-    const char* colon = std::strchr(qualified, ':');
+    const char* colon = nullptr;
+    const char* end = qualified;
+    for (; *end != '\0'; ++end)
+        if (*end == ':' && colon == nullptr)
+            colon = end;
     const std::string_view prefix = colon == nullptr ? std::string_view() : std::string_view(qualified, static_cast<std::size_t>(colon - qualified));
-    name.local = colon == nullptr ? std::string_view(qualified) : std::string_view(colon + 1);
+    name.local = colon == nullptr ? std::string_view(qualified, static_cast<std::size_t>(end - qualified))
+                                  : std::string_view(colon + 1, static_cast<std::size_t>(end - colon - 1));
     if (colon == nullptr && attribute) {
         name.ns = {};
         return true;
@@ -143,11 +149,12 @@ struct XmlCallbacks {
     static void start(void* data, const XML_Char* name, const XML_Char** attributes)
     {
         guarded(data, [&](XmlParser& self) {
-            self.scope_.declare(attributes, ++self.depth_);
-            XmlName checked;
-            for (const XML_Char** pair = attributes; *pair != nullptr; pair += 2)
-                if (!self.scope_.resolve(*pair, true, checked) && std::strncmp(*pair, "xmlns:", 6) != 0)
-                    self.fail_xml(xml_reason(XML_ERROR_UNBOUND_PREFIX));
+            if (self.scope_.declare(attributes, ++self.depth_)) {
+                XmlName checked;
+                for (const XML_Char** pair = attributes; *pair != nullptr; pair += 2)
+                    if (!self.scope_.resolve(*pair, true, checked) && std::strncmp(*pair, "xmlns:", 6) != 0)
+                        self.fail_xml(xml_reason(XML_ERROR_UNBOUND_PREFIX));
+            }
             self.handler_.start_element(self.element_name(name), XmlAttributes(attributes, self.scope_));
         });
     }

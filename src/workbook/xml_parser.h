@@ -36,8 +36,9 @@ struct XmlName {
 class NamespaceScope {
 public:
     NamespaceScope();
-    // Takes the xmlns attributes of an element that starts at `depth`.
-    void declare(const char** attributes, int depth);
+    // Takes the xmlns attributes of an element that starts at `depth`; returns whether the
+    // element has other attributes with a prefix.
+    bool declare(const char** attributes, int depth);
     // Forgets the declarations of the element at `depth`, which has ended.
     void end(int depth);
     // An element's name (an unprefixed one in the default namespace) or an attribute's (an
