@@ -68,7 +68,8 @@ bench:
 	@cmake -S . -B $(BENCH_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DTARVELLO_BENCH=ON \
 		-DBUILD_TESTING=OFF > /dev/null
 	@cmake --build $(BENCH_BUILD_DIR) -j $(JOBS) --target core_bench tarvello_probe tarvello_floor tarvello_floor_selectable \
-		tarvello_floor_saving slow_disk tarvello tarvello_list_floor list_window_bench
+		tarvello_floor_saving slow_disk tarvello tarvello_list_floor list_window_bench \
+		tarvello_workbook_floor tarvello_workbook_read
 	xvfb-run -a -s "-screen 0 1280x1024x24" bench/run.py $(BENCH_BUILD_DIR)
 
 # The screen reader Orca driven through a user's session with the built program; what it

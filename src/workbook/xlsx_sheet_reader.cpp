@@ -32,24 +32,22 @@ std::uint64_t reference_column(std::string_view reference)
 } // namespace
 
 XlsxSheetReader::XlsxSheetReader(ZipArchive archive, std::string_view sheet)
-    : archive_(std::move(archive)), book_(read_xlsx_book(archive_)), rows_([&] {
+    : archive_(std::move(archive)), book_(read_xlsx_book(archive_)), sheet_index_([&] {
           std::vector<std::string> names;
           for (const XlsxSheet& entry : book_.sheets)
               names.push_back(entry.name);
-          return names[chosen_sheet(names, sheet)];
-      }())
+          return chosen_sheet(names, sheet);
+      }()),
+      rows_(book_.sheets[sheet_index_].name)
 {
-    const XlsxSheet* chosen = nullptr;
-    for (const XlsxSheet& entry : book_.sheets)
-        if (entry.name == rows_.sheet() && chosen == nullptr)
-            chosen = &entry;
-    if (!chosen->worksheet)
+    const XlsxSheet& chosen = book_.sheets[sheet_index_];
+    if (!chosen.worksheet)
         throw WorkbookError(where(rows_.sheet()) + ": es un gráfico u otra hoja sin celdas; elija una hoja de celdas");
     date_styles_ = read_date_styles(archive_, book_.styles);
     if (!book_.shared_strings.empty() && archive_.has(book_.shared_strings, true))
         strings_.read(archive_, book_.shared_strings);
     parser_ = std::make_unique<XmlParser>(
-        static_cast<XmlHandler&>(*this), archive_.open(chosen->part, sheet_limits, where(rows_.sheet()), true));
+        static_cast<XmlHandler&>(*this), archive_.open(chosen.part, sheet_limits, where(rows_.sheet()), true));
 }
 
 bool XlsxSheetReader::next_row(std::vector<Cell>& cells, std::uint64_t& row_number)
@@ -185,8 +183,11 @@ Cell XlsxSheetReader::end_cell()
         break;
     }
     case Type::number: {
-        if (text_.empty())
+        if (text_.empty()) {
+            if (has_formula_)
+                cell.kind = Cell::Kind::error;  // <v></v>: no value either
             return cell;
+        }
         const auto number = xml_number(text_);
         if (!number)
             fail("el número \"" + text_ + "\" no es válido");

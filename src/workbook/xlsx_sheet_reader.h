@@ -34,6 +34,7 @@ private:
 
     ZipArchive archive_;
     XlsxBook book_;
+    std::size_t sheet_index_;       // in book_.sheets
     std::vector<bool> date_styles_;
     SharedStrings strings_;
     RowQueue rows_;

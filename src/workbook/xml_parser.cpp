@@ -52,6 +52,12 @@ std::string xml_reason(XML_Error code)
     }
 }
 
+// An xmlns or xmlns:prefix attribute.
+bool is_declaration(const char* name)
+{
+    return name[0] == 'x' && std::strncmp(name, "xmlns", 5) == 0 && (name[5] == '\0' || name[5] == ':');
+}
+
 } // namespace
 
 NamespaceScope::NamespaceScope()
@@ -64,7 +70,7 @@ bool NamespaceScope::declare(const char** attributes, int depth)
     bool prefixed = false;
     for (const char** pair = attributes; *pair != nullptr; pair += 2) {
         const char* name = pair[0];
-        if (std::strncmp(name, "xmlns", 5) == 0 && (name[5] == '\0' || name[5] == ':')) {
+        if (is_declaration(name)) {
             bindings_.push_back({name[5] == '\0' ? std::string() : std::string(name + 6), pair[1], depth});
             recent_.fill(0);
         } else {
@@ -97,14 +103,17 @@ bool NamespaceScope::resolve(const char* qualified, bool attribute, XmlName& nam
         name.ns = {};
         return true;
     }
+    const auto same = [&prefix](const std::string& bound) {
+        return bound.size() == prefix.size() && (prefix.empty() || std::memcmp(bound.data(), prefix.data(), prefix.size()) == 0);
+    };
     for (const std::size_t index : recent_) {
-        if (bindings_[index].prefix == prefix) {
+        if (same(bindings_[index].prefix)) {
             name.ns = bindings_[index].uri;
             return true;
         }
     }
     for (std::size_t index = bindings_.size(); index-- > 0;) {
-        if (bindings_[index].prefix == prefix) {
+        if (same(bindings_[index].prefix)) {
             recent_[next_recent_++ % recent_.size()] = index;
             name.ns = bindings_[index].uri;
             return true;
@@ -116,7 +125,7 @@ bool NamespaceScope::resolve(const char* qualified, bool attribute, XmlName& nam
 
 bool XmlAttributes::resolve(const char* qualified, XmlName& name) const
 {
-    if (std::strncmp(qualified, "xmlns", 5) == 0 && (qualified[5] == '\0' || qualified[5] == ':'))
+    if (is_declaration(qualified))
         return false;
     return scope_.resolve(qualified, true, name);  // XmlParser has checked every prefix
 }
@@ -152,7 +161,7 @@ struct XmlCallbacks {
             if (self.scope_.declare(attributes, ++self.depth_)) {
                 XmlName checked;
                 for (const XML_Char** pair = attributes; *pair != nullptr; pair += 2)
-                    if (!self.scope_.resolve(*pair, true, checked) && std::strncmp(*pair, "xmlns:", 6) != 0)
+                    if (!is_declaration(*pair) && !self.scope_.resolve(*pair, true, checked))
                         self.fail_xml(xml_reason(XML_ERROR_UNBOUND_PREFIX));
             }
             self.handler_.start_element(self.element_name(name), XmlAttributes(attributes, self.scope_));

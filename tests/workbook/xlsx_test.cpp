@@ -76,9 +76,10 @@ TEST(XlsxCells, EveryTypeAndPlacement)
         "<c t=\"str\"><f>A2&amp;\"\"</f><v>fórmula</v></c><c t=\"b\"><v>1</v></c><c t=\"e\"><v>#N/A</v></c></row>"
         "<row r=\"4\"><c r=\"B4\" s=\"1\"><v>46037</v></c><c s=\"2\"><v>12.5</v></c><c s=\"3\"><v>45000.5</v></c>"
         "<c t=\"d\"><v>2026-01-15T12:00:00</v></c><c><f>1+1</f></c><c t=\"s\"><v>0</v></c><c s=\"1\"/></row>"
+        "<row r=\"5\"><c><f>2+2</f><v></v></c></row>"
         "<row r=\"9\" customFormat=\"1\" s=\"2\"/><row r=\"10\"><c r=\"A10\" s=\"1\"/></row>";  // styled, empty
     const auto rows = read_rows(xlsx_bytes(book));
-    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[0].number, 1u);
     EXPECT_TRUE(rows[0].cells.empty());
     EXPECT_TRUE(rows[2].cells.empty());
@@ -106,6 +107,8 @@ TEST(XlsxCells, EveryTypeAndPlacement)
     EXPECT_EQ(fourth[4].number, 46037.5);
     EXPECT_TRUE(is_uncached_formula(fourth[5]));
     EXPECT_EQ(fourth[6].text, "plano");
+    ASSERT_EQ(rows[4].cells.size(), 1u);
+    EXPECT_TRUE(is_uncached_formula(rows[4].cells[0]));  // an empty <v> is no value either
 }
 
 TEST(XlsxCells, A1904WorkbookDatesAreMovedToThe1900System)
