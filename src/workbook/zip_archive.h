@@ -5,13 +5,15 @@
 // its limits is refused while it streams, before it costs more time or memory.
 //
 // The bounds, and why:
-//  - max_size: the most bytes an entry may inflate to. A sheet gets 2 GiB of XML, about
-//    4,000,000 rows of 6 cells as Calc writes them, and some 20 s to parse at expat's speed;
-//    workbook.xml, rels, styles.xml and mimetype get 64 MiB, far past any real one.
+//  - max_size: the most bytes an entry may inflate to. A sheet (and the shared strings) get
+//    2 GiB of XML: 10^6 rows of 6 cells take 0.2 GiB in an .xlsx and 0.9 GiB in an .ods, so
+//    a sheet of all 1,048,576 rows fits in either, and 2 GiB parse in some 20 s at expat's
+//    speed. workbook.xml, its rels, styles.xml and mimetype get 64 MiB, far past any real one.
 //  - ratio: past 100 MiB inflated, an entry may not have inflated more than 200 bytes per
 //    byte of its compressed size. Deflate reaches 1032:1 at most, and only on repeated bytes;
-//    spreadsheet XML compresses 10 to 40 times, so a 1:200 entry that big is a zip bomb
-//    (a few megabytes that inflate to gigabytes). Below 100 MiB a high ratio costs nothing.
+//    spreadsheet XML compresses 5 to 40 times (7 times for 10^6 generated rows in .xlsx, 32
+//    in .ods), so an entry that big at 1:200 is a zip bomb: a few megabytes that inflate to
+//    gigabytes. Below 100 MiB a high ratio costs nothing and is allowed.
 // The declared sizes are checked when the entry is opened, but only the bytes counted while
 // inflating are trusted.
 

@@ -92,7 +92,7 @@ std::vector<Row> read_rows(const std::string& bytes, std::string_view sheet)
     return rows;
 }
 
-bool within_memory(const std::function<void()>& read, std::size_t extra_bytes)
+bool within_memory(const std::function<void()>& read, [[maybe_unused]] std::size_t extra_bytes)
 {
     const pid_t child = fork();
     if (child == 0) {
