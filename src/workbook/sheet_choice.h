@@ -3,6 +3,7 @@
 // Which sheet of a workbook to read, from what the user typed (`--hoja`): nothing means the
 // first sheet; a number "1", "2"... the sheet at that place in the workbook's order, or, when
 // there are fewer sheets, the sheet of that name; anything else the sheet of exactly that name.
+// Hidden sheets count like the others.
 
 #include <cstddef>
 #include <optional>
