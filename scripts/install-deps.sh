@@ -18,7 +18,7 @@ packages=(
     dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0  # the screen-reader test
     orca openbox x11-utils          # the screen reader itself, on a desktop with a window manager
     libreoffice-calc-nogui          # a real spreadsheet, for the price-list check with Calc
-    libxlsxwriter-dev libzip-dev zlib1g-dev  # writing .xlsx and .ods workbooks
+    libxlsxwriter-dev libzip-dev libexpat1-dev zlib1g-dev  # reading and writing .xlsx and .ods workbooks
 )
 # `install-deps.sh fuzz`: what `make fuzz` needs besides, clang and libFuzzer's runtime.
 if [ "${1:-}" = fuzz ]; then

@@ -368,7 +368,7 @@ struct OdsWriter::State {
         const std::string sheet = quoted_sheet(name);
         xml = "</table:table><table:database-ranges><table:database-range"
               " table:name=\"__Anonymous_Sheet_DB__0\" table:target-range-address=\"";
-        append_escaped(xml, sheet + ".A1:" + sheet + "." + column_letters(columns.size() - 1)
+        append_escaped(xml, sheet + ".A1:" + sheet + "." + column_letters(columns.size())
                                 + std::to_string(rows));
         xml += "\" table:display-filter-buttons=\"true\"/></table:database-ranges>"
                "</office:spreadsheet></office:body></office:document-content>";

@@ -59,14 +59,6 @@ std::string sheet_name(std::string_view name)
     return clean;
 }
 
-std::string column_letters(std::size_t column)
-{
-    std::string letters;
-    for (std::size_t n = column + 1; n > 0; n = (n - 1) / 26)
-        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
-    return letters;
-}
-
 void fail(std::string_view what)
 {
     throw WorkbookWriteError("no se pudo escribir el libro: " + std::string(what));

@@ -26,6 +26,7 @@
 // its temporary files removed and the file unfinished.
 
 #include "workbook/cell.h"
+#include "workbook/workbook_error.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -95,8 +96,6 @@ public:
 // sheet_name("Tarifa 2024/25") == "Tarifa 2024_25"
 std::string sheet_name(std::string_view name);
 
-// The spreadsheet's letters of a 0-based column index: 0 "A", 25 "Z", 26 "AA".
-std::string column_letters(std::size_t column);
 
 // "no se pudo escribir el libro: " and what: the start of every message.
 [[noreturn]] void fail(std::string_view what);

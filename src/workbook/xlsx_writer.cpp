@@ -134,7 +134,7 @@ private:
 
 std::string cell_place(lxw_row_t row, std::size_t column)
 {
-    return "fila " + std::to_string(row + 1) + ", columna " + column_letters(column);
+    return "fila " + std::to_string(row + 1) + ", columna " + column_letters(column + 1);
 }
 
 // Throws for a libxlsxwriter error met at `where`.

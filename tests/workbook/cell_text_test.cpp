@@ -132,14 +132,5 @@ TEST(WorkbookNames, SheetNamesAWorkbookCanHold)
     }
 }
 
-TEST(WorkbookNames, ColumnLetters)
-{
-    const std::pair<std::size_t, const char*> cases[] = {
-        {0, "A"}, {25, "Z"}, {26, "AA"}, {701, "ZZ"}, {702, "AAA"}, {16383, "XFD"},
-    };
-    for (const auto& [column, letters] : cases)
-        EXPECT_EQ(column_letters(column), letters) << column;
-}
-
 } // namespace
 } // namespace tarvello::workbook

@@ -128,7 +128,7 @@ TEST_F(WrittenFiles, OdsNumbersAreTheDoublesWritten)
             const Cell& cell = list.rows[r].cells[c];
             if (cell.kind != Cell::Kind::number)
                 continue;
-            SCOPED_TRACE("row " + std::to_string(r + 2) + ", column " + column_letters(c));
+            SCOPED_TRACE("row " + std::to_string(r + 2) + ", column " + column_letters(c + 1));
             const auto& attrs = rows[r + 1][c].first;
             EXPECT_EQ(attrs.at("office:value-type"), "float");
             EXPECT_EQ(bits(parsed(attrs.at("office:value"))), bits(cell.number));
@@ -147,7 +147,7 @@ TEST_F(WrittenFiles, XlsxNumbersAreTheDoublesWrittenToSixteenDigits)
             const Cell& cell = list.rows[r].cells[c];
             if (cell.kind != Cell::Kind::number)
                 continue;
-            SCOPED_TRACE("row " + std::to_string(r + 2) + ", column " + column_letters(c));
+            SCOPED_TRACE("row " + std::to_string(r + 2) + ", column " + column_letters(c + 1));
             EXPECT_EQ(cells[c].first.count("t"), 0u);  // a number, not a string
             const std::string value = elements(cells[c].second, "v").at(0).second;
             EXPECT_EQ(bits(parsed(value)), bits(sixteen_digits(cell.number)));
