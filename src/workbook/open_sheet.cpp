@@ -4,6 +4,7 @@
 #include "workbook/ole_file.h"
 #include "workbook/workbook_error.h"
 #include "workbook/xlsx_sheet_reader.h"
+#include "workbook/xml_parser.h"
 
 #include <cstring>
 #include <fstream>
@@ -13,6 +14,32 @@ namespace tarvello::workbook {
 namespace {
 
 constexpr std::string_view ods_mimetype = "application/vnd.oasis.opendocument.spreadsheet";
+constexpr std::string_view protected_workbook =
+    "el libro está protegido con contraseña: ábralo en la hoja de cálculo, quítele la contraseña y guárdelo de nuevo";
+
+// Whether an .ods manifest says its parts are encrypted, as a password makes them.
+class ManifestHandler final : public XmlHandler {
+public:
+    bool encrypted = false;
+    void start_element(const XmlName& name, const XmlAttributes&) override
+    {
+        encrypted = encrypted || name.is("urn:oasis:names:tc:opendocument:xmlns:manifest:1.0", "encryption-data");
+    }
+    void end_element(const XmlName&) override {}
+    void characters(std::string_view) override {}
+};
+
+void refuse_encrypted_ods(const ZipArchive& archive)
+{
+    if (!archive.has("META-INF/manifest.xml"))
+        return;
+    ManifestHandler manifest;
+    XmlParser parser(manifest, archive.open("META-INF/manifest.xml", part_limits, {}));
+    while (parser.parse()) {
+    }
+    if (manifest.encrypted)
+        throw WorkbookError(std::string(protected_workbook));
+}
 
 bool is_ods(const ZipArchive& archive)
 {
@@ -31,16 +58,17 @@ std::unique_ptr<SheetReader> open_zip(ZipArchive archive, std::string_view sheet
 {
     if (archive.has("xl/workbook.xml", true))
         return std::make_unique<XlsxSheetReader>(std::move(archive), sheet);
-    if (is_ods(archive))
+    if (is_ods(archive)) {
+        refuse_encrypted_ods(archive);
         return std::make_unique<OdsSheetReader>(std::move(archive), sheet);
+    }
     throw WorkbookError("es un zip, pero no un libro .xlsx ni .ods");
 }
 
 [[noreturn]] void refuse_ole(const ReadAt& read_at)
 {
     if (ole_has_encrypted_package(read_at))
-        throw WorkbookError("el libro está protegido con contraseña: ábralo en la hoja de cálculo, "
-                            "quítele la contraseña y guárdelo de nuevo");
+        throw WorkbookError(std::string(protected_workbook));
     throw WorkbookError("es un libro .xls antiguo: ábralo en la hoja de cálculo y guárdelo como .xlsx u .ods");
 }
 

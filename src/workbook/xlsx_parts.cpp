@@ -177,8 +177,41 @@ void SharedStrings::append(std::string_view text)
     text_.append(text);
 }
 
+void decode_ooxml_escapes(std::string& text, std::size_t from)
+{
+    const auto hex = [](char c) -> int {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    for (std::size_t at = text.find("_x", from); at != std::string::npos; at = text.find("_x", at)) {
+        unsigned unit = 0;
+        bool escape = at + 7 <= text.size() && text[at + 6] == '_';
+        for (std::size_t i = at + 2; escape && i < at + 6; ++i) {
+            escape = hex(text[i]) >= 0;
+            unit = unit * 16 + static_cast<unsigned>(escape ? hex(text[i]) : 0);
+        }
+        if (!escape || (unit >= 0xD800 && unit <= 0xDFFF)) {
+            at += 2;
+            continue;
+        }
+        std::string utf8;
+        if (unit < 0x80) {
+            utf8 += static_cast<char>(unit);
+        } else if (unit < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (unit >> 6));
+            utf8 += static_cast<char>(0x80 | (unit & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xE0 | (unit >> 12));
+            utf8 += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (unit & 0x3F));
+        }
+        text.replace(at, 7, utf8);
+        at += utf8.size();
+    }
+}
+
 void SharedStrings::end_string()
 {
+    decode_ooxml_escapes(text_, ends_.empty() ? 0 : ends_.back());
     append({});
     ends_.push_back(static_cast<std::uint32_t>(text_.size()));
 }

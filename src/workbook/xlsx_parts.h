@@ -36,7 +36,14 @@ struct XlsxBook {
 // workbook lists no sheet or a sheet's relationship is missing.
 XlsxBook read_xlsx_book(const ZipArchive& archive);
 
-// The shared strings: each <si>'s text, rich-text runs joined, phonetic runs left out. Held
+// Decodes, from byte `from` of `text` on, the escapes OOXML writes for characters XML cannot
+// hold: "_xHHHH_" (four hex digits) is the UTF-16 code unit HHHH, so "_x000D_" a carriage
+// return and "_x005F_" an underscore; a surrogate or anything else is left as it is.
+// decode_ooxml_escapes("a_x000D_b") leaves "a\rb"
+void decode_ooxml_escapes(std::string& text, std::size_t from = 0);
+
+// The shared strings: each <si>'s text, rich-text runs joined, phonetic runs left out,
+// escapes decoded. Held
 // as one block of text with offsets; the table may take up to 1 GiB (text plus 4 bytes per
 // string), past which the workbook is refused.
 class SharedStrings {

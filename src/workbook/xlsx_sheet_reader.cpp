@@ -161,6 +161,7 @@ Cell XlsxSheetReader::end_cell()
     }
     case Type::inline_text:
     case Type::formula_text:
+        decode_ooxml_escapes(text_);
         cell.text = std::move(text_);
         cell.kind = cell.text.empty() ? Cell::Kind::empty : Cell::Kind::text;
         break;

@@ -3,7 +3,7 @@
 // The .xlsx reader behind open_sheet (sheet_reader.h): workbook.xml and its relationships
 // for the sheets, styles.xml for which styles are dates, sharedStrings.xml read whole, then
 // the sheet's XML streamed a row at a time. Cell types: t="s" (shared string), "inlineStr"
-// (<is>, rich-text runs joined), "str" (a formula's text), "b", "e", "d" (an ISO date),
+// (<is>, rich-text runs joined), "str" (a formula's text), each with its _xHHHH_ escapes decoded, "b", "e", "d" (an ISO date),
 // "n" or none (a number, a date in a date style).
 
 #include "workbook/row_queue.h"

@@ -93,6 +93,13 @@ TEST(HostileWorkbooks, EachGetsItsMessage)
         {"corrupt data", corrupt, "hoja \"Tarifa\" (xl/worksheets/sheet1.xml): el fichero está dañado o incompleto"},
         {"password-protected workbook", ole_file("EncryptedPackage"),
          "el libro está protegido con contraseña: ábralo en la hoja de cálculo, quítele la contraseña y guárdelo de nuevo"},
+        {"password-protected ods", zip_bytes({
+             {"mimetype", "application/vnd.oasis.opendocument.spreadsheet", true},
+             {"META-INF/manifest.xml", "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"
+                                       "<manifest:file-entry manifest:full-path=\"content.xml\"><manifest:encryption-data/>"
+                                       "</manifest:file-entry></manifest:manifest>"},
+             {"content.xml", "\x8B\x1F encrypted bytes"}}),
+         "el libro está protegido con contraseña: ábralo en la hoja de cálculo, quítele la contraseña y guárdelo de nuevo"},
         {"legacy xls", ole_file("Workbook"),
          "es un libro .xls antiguo: ábralo en la hoja de cálculo y guárdelo como .xlsx u .ods"},
         {"encrypted entry", [] {

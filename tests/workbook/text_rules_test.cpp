@@ -3,6 +3,7 @@
 
 #include "workbook/date_serial.h"
 #include "workbook/sheet_choice.h"
+#include "workbook/xlsx_parts.h"
 #include "workbook/workbook_error.h"
 #include "workbook/xlsx_styles.h"
 #include "workbook/xml_number.h"
@@ -82,6 +83,24 @@ TEST(DateFormats, TokensOutsideQuotesEscapesAndBrackets)
     for (const auto& row : cases) {
         SCOPED_TRACE(row.code);
         EXPECT_EQ(is_date_format(row.code), row.date);
+    }
+}
+
+TEST(OoxmlEscapes, FourHexDigitsBetweenUnderscoresAreOneCharacter)
+{
+    const struct {
+        const char* text;
+        const char* decoded;
+    } cases[] = {
+        {"a_x000D_b", "a\rb"}, {"_x0009__x000A_", "\t\n"}, {"_x005F_x0041_", "_x0041_"},  // an escaped "_"
+        {"_x00E9_", "é"}, {"_x20AC_", "€"}, {"_x41_", "_x41_"}, {"_x00G1_", "_x00G1_"}, {"_xD83D_", "_xD83D_"},
+        {"snake_x_case", "snake_x_case"}, {"_x000D", "_x000D"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.text);
+        std::string text = row.text;
+        decode_ooxml_escapes(text);
+        EXPECT_EQ(text, row.decoded);
     }
 }
 

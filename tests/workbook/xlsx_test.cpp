@@ -66,13 +66,13 @@ TEST(XlsxCells, EveryTypeAndPlacement)
 {
     Xlsx book;
     book.shared_strings =
-        "<si><t>plano</t></si>"
+        "<si><t>plano_x000D_</t></si>"
         "<si><r><rPr><b/></rPr><t xml:space=\"preserve\">rico </t></r><r><t>texto</t></r>"
         "<rPh sb=\"0\" eb=\"1\"><t>フリガナ</t></rPh></si>";
     book.num_fmts = "<numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\"/><numFmt numFmtId=\"165\" formatCode=\"0.00\\ &quot;€&quot;\"/>";
     book.cell_xfs = "<xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/><xf numFmtId=\"14\"/>";
     book.rows =
-        "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c><c r=\"C2\" t=\"inlineStr\"><is><r><t>en </t></r><r><t>línea</t></r></is></c>"
+        "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c><c r=\"C2\" t=\"inlineStr\"><is><r><t>en_x0009_</t></r><r><t>línea</t></r></is></c>"
         "<c t=\"str\"><f>A2&amp;\"\"</f><v>fórmula</v></c><c t=\"b\"><v>1</v></c><c t=\"e\"><v>#N/A</v></c></row>"
         "<row r=\"4\"><c r=\"B4\" s=\"1\"><v>46037</v></c><c s=\"2\"><v>12.5</v></c><c s=\"3\"><v>45000.5</v></c>"
         "<c t=\"d\"><v>2026-01-15T12:00:00</v></c><c><f>1+1</f></c><c t=\"s\"><v>0</v></c><c s=\"1\"/></row>"
@@ -87,7 +87,7 @@ TEST(XlsxCells, EveryTypeAndPlacement)
     ASSERT_EQ(second.size(), 6u);
     EXPECT_EQ(second[0].text, "rico texto");
     EXPECT_EQ(second[1].kind, Kind::empty);
-    EXPECT_EQ(second[2].text, "en línea");
+    EXPECT_EQ(second[2].text, "en\tlínea");
     EXPECT_EQ(second[3].text, "fórmula");
     EXPECT_EQ(second[4].kind, Kind::boolean);
     EXPECT_EQ(second[4].number, 1);
@@ -106,7 +106,7 @@ TEST(XlsxCells, EveryTypeAndPlacement)
     EXPECT_EQ(fourth[4].kind, Kind::date_time);
     EXPECT_EQ(fourth[4].number, 46037.5);
     EXPECT_TRUE(is_uncached_formula(fourth[5]));
-    EXPECT_EQ(fourth[6].text, "plano");
+    EXPECT_EQ(fourth[6].text, "plano\r");
     ASSERT_EQ(rows[4].cells.size(), 1u);
     EXPECT_TRUE(is_uncached_formula(rows[4].cells[0]));  // an empty <v> is no value either
 }
