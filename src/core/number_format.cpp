@@ -252,7 +252,7 @@ void append_number_in_mark(std::string& out, double value, NumberForm form, char
     std::array<char, number_chars_capacity> buffer;
     char* end = write_form(buffer.data(), value, form);
     std::replace(buffer.data(), end, '.', decimal_mark);
-    out.append(buffer.data(), end);
+    out.append(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
 }
 
 std::string number_in_mark(double value, NumberForm form, char decimal_mark)
