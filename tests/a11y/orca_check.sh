@@ -150,6 +150,10 @@ window=$(find_window 'QOR - Tarvello') || fail "no main window appeared"
 step "main window mapped"
 focus_window "$window"
 step "main window focused"
+# Orca reads at start what the accessibility bus says has the focus, not what X says: the
+# bridge of a program on a busy machine can be behind.
+not_ready=$("$here/wait_for_focus.py" 'QOR - Tarvello' 2>&1) || fail "$not_ready"
+step "main window active with a focused widget over the accessibility bus"
 
 # Orca with no speech server and no braille: what it would say goes to the speech log. At
 # start it reads the focused window, which also says it is ready.
