@@ -84,7 +84,7 @@ take_orca_turn()
     exec {orca_lock_fd}>>"$lock"
     flock -w 120 "$orca_lock_fd" || fail "another Orca check held $lock for 120 s"
     wait_until 60 no_other_orca ||
-        fail "another Orca of this user kept running: $(pgrep -a -u "$(id -u)" -x orca | paste -sd'|')"
+        fail "another Orca of this user kept running: $(pgrep -u "$(id -u)" -x -a orca | head -n 1)"
 }
 
 no_other_orca()
@@ -102,7 +102,7 @@ start_orca()
     for attempt in 1 2 3; do
         step "Orca starting, attempt $attempt"
         orca --user-prefs "$work/orca" --disable speech --disable braille \
-            ${ORCA_DEBUG:+--debug-file "$out/orca.debug"} >>"$out/orca.out" 2>&1 &
+            ${ORCA_DEBUG:+--debug-file "$out/orca.debug"} >>"$out/orca.out" 2>&1 {orca_lock_fd}>&- &
         orca_pid=$!
         status=0
         why=$("$here/wait_for_listener.py" 60 "$orca_pid" Object:StateChanged:Focused \
