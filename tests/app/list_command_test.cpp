@@ -202,7 +202,11 @@ TEST_F(ListCommand, ExitStatusOutputAndErrors)
         {"empty list", {{"p.csv", ""}}, with_percentages({"--lista", "p.csv"}), 2, {},
          {"tarvello: p.csv: "}},
         {"output into a folder", {{"p.csv", two_products}},
-         with_percentages({"--lista", "p.csv", "-o", "."}), 2, {}, {"tarvello: .: "}},
+         with_percentages({"--lista", "p.csv", "-o", "."}), 2, {},
+         {"tarvello: .: no se puede crear el fichero nuevo: es una carpeta"}},
+        {"output in a missing folder", {{"p.csv", two_products}},
+         with_percentages({"--lista", "p.csv", "-o", "nada/p.csv"}), 2, {},
+         {"tarvello: nada/p.csv: no se puede crear el fichero nuevo: no existe el fichero o la carpeta"}},
         {"default out of range", {{"p.csv", two_products}},
          {"--lista", "p.csv", "--comision=120", "--iva=21", "--descuento=0"}, 2, {},
          {"tarvello: p.csv: la comisión por defecto"}},
@@ -252,6 +256,12 @@ TEST_F(ListCommand, DefaultsFromOptionsThenDataJson)
         {"no data.json", {}, {"--comision=30", "--descuento=0"}, 2, "data.json no existe"},
         {"unreadable in data.json", R"({"comision": 30, "iva": "21,5", "descuento": 0})", {}, 2,
          "(data.json: \"iva\" no se puede leer \"21,5\")"},
+        {"missing from data.json", R"({"comision": 30, "descuento": 0})", {}, 2,
+         "p.csv: falta el IVA: la lista no tiene su columna y no se dio un IVA por defecto "
+         "(data.json: falta \"iva\")"},
+        {"data.json damaged", R"({"comision": 30,)", {}, 2,
+         "(data.json: no es JSON válido: línea 1, columna 17: se esperaba el nombre de un miembro "
+         "entre comillas dobles)"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -343,7 +353,7 @@ TEST_F(ListCommand, FullDiskKeepsTheOldOutput)
     child_setup = fill_disk_at_16_kib;
     const Outcome outcome = run(with_percentages({"--lista", "p.csv", "-o", "old.csv"}));
     EXPECT_EQ(outcome.exit_code, 2);
-    expect_errors(outcome, {"tarvello: old.csv: cannot write the new contents: File too large"});
+    expect_errors(outcome, {"tarvello: old.csv: no se puede escribir el contenido nuevo: el fichero es demasiado grande"});
     EXPECT_EQ(read("old.csv"), "old contents\n");
     EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files).size(), 2) << "a temporary file was left";
 }
@@ -365,7 +375,7 @@ TEST_F(ListCommand, FullDiskStopsTheRunAtOnce)
     // 20 rows shown, the rest counted, then the failure.
     ASSERT_EQ(outcome.error_lines.size(), 22) << all;
     EXPECT_EQ(outcome.error_lines[21].toStdString(),
-              "tarvello: new.csv: cannot write the new contents: File too large");
+              "tarvello: new.csv: no se puede escribir el contenido nuevo: el fichero es demasiado grande");
     static const QRegularExpression counted(
         QStringLiteral("^p\\.csv: … y (\\d+) filas más sin precio$"));
     const QRegularExpressionMatch match = counted.match(outcome.error_lines[20]);
