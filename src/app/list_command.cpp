@@ -23,6 +23,10 @@ pricelist::ReadOptions read_options(const ListOptions& options)
         read.decimal = *options.decimal == DecimalMark::coma ? pricelist::DecimalChoice::comma
                                                              : pricelist::DecimalChoice::point;
     read.cost_column = options.cost_column.value_or(std::string());
+    read.header_line = options.header_line.value_or(0);
+    read.comision_column = options.comision_column;
+    read.iva_column = options.iva_column;
+    read.descuento_column = options.descuento_column;
     return read;
 }
 

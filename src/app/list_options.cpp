@@ -2,8 +2,11 @@
 
 #include "core/number_text.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 namespace tarvello {
 
@@ -14,13 +17,17 @@ struct OptionName {
     std::string_view short_name;
 };
 
-constexpr std::array<OptionName, 9> option_names{{
+constexpr std::array<OptionName, 13> option_names{{
     {"--lista", ""},
     {"--salida", "-o"},
     {"--comision", ""},
     {"--iva", ""},
     {"--descuento", ""},
     {"--columna-coste", ""},
+    {"--fila-cabecera", ""},
+    {"--columna-comision", ""},
+    {"--columna-iva", ""},
+    {"--columna-descuento", ""},
     {"--separador", ""},
     {"--decimal", ""},
     {"--rfc4180", ""},
@@ -46,6 +53,31 @@ std::optional<char> read_separator(std::string_view text)
     return std::nullopt;
 }
 
+// A line number: decimal digits only, from 1.
+std::optional<std::uint64_t> read_line_number(std::string_view text)
+{
+    std::uint64_t line = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), line);
+    if (error != std::errc() || end != text.data() + text.size() || line == 0)
+        return std::nullopt;
+    return line;
+}
+
+// "ninguna" sets the column aside; anything else is its name.
+pricelist::ColumnChoice read_column_choice(std::string_view text)
+{
+    using Mode = pricelist::ColumnChoice::Mode;
+    if (text == "ninguna")
+        return {Mode::none, {}};
+    return {Mode::named, std::string(text)};
+}
+
+// An option or argument as a message quotes it.
+std::string quoted(std::string_view text)
+{
+    return '"' + std::string(text) + '"';
+}
+
 std::optional<DecimalMark> read_decimal(std::string_view text)
 {
     if (text == "coma")
@@ -59,8 +91,7 @@ std::optional<DecimalMark> read_decimal(std::string_view text)
 std::optional<std::string> store(ListOptions& options, std::string_view name, std::string_view value)
 {
     const auto invalid = [&](std::string_view expected) {
-        return "option '" + std::string(name) + "': '" + std::string(value) + "' is not "
-               + std::string(expected);
+        return "la opción " + quoted(name) + ": " + quoted(value) + " no es " + std::string(expected);
     };
     if (name == "--lista") {
         options.input = value;
@@ -68,18 +99,27 @@ std::optional<std::string> store(ListOptions& options, std::string_view name, st
         options.output = std::string(value);
     } else if (name == "--columna-coste") {
         options.cost_column = std::string(value);
+    } else if (name == "--fila-cabecera") {
+        if (!(options.header_line = read_line_number(value)))
+            return invalid("un número de línea (1, 2, 3…)");
+    } else if (name == "--columna-comision") {
+        options.comision_column = read_column_choice(value);
+    } else if (name == "--columna-iva") {
+        options.iva_column = read_column_choice(value);
+    } else if (name == "--columna-descuento") {
+        options.descuento_column = read_column_choice(value);
     } else if (name == "--separador") {
         if (!(options.separator = read_separator(value)))
-            return invalid("';', ',' or 'tab'");
+            return invalid("\";\", \",\" ni \"tab\"");
     } else if (name == "--decimal") {
         if (!(options.decimal = read_decimal(value)))
-            return invalid("'coma' or 'punto'");
+            return invalid("\"coma\" ni \"punto\"");
     } else {
         std::optional<double>& percentage = name == "--comision" ? options.comision
                                             : name == "--iva"    ? options.iva
                                                                  : options.descuento;
-        if (!(percentage = read_rounded_utf8(value)))
-            return invalid("a number (write decimals with a point)");
+        if (!(percentage = read_rounded_either_mark(QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())))))
+            return invalid("un número (decimales con coma o con punto, sin separar los miles)");
     }
     return std::nullopt;
 }
@@ -100,16 +140,16 @@ std::variant<ListOptions, std::string> parse_list_options(std::span<const std::s
         const std::string_view name = long_name_of(argument);
         if (name.empty()) {
             if (argument.starts_with('-') && argument != "-")
-                return "unknown option '" + std::string(argument) + "'";
-            return "unexpected argument '" + std::string(argument) + "'";
+                return "opción desconocida " + quoted(argument);
+            return "argumento de más " + quoted(argument);
         }
         const auto index = static_cast<std::size_t>(
             std::ranges::find(option_names, name, &OptionName::long_name) - option_names.begin());
         if (std::exchange(seen[index], true))
-            return "option '" + std::string(name) + "' given twice";
+            return "la opción " + quoted(name) + " se dio dos veces";
         if (name == "--rfc4180") {
             if (argument != name)
-                return "option '--rfc4180' takes no value";
+                return "la opción \"--rfc4180\" no lleva valor";
             options.rfc4180 = true;
             continue;
         }
@@ -119,9 +159,9 @@ std::variant<ListOptions, std::string> parse_list_options(std::span<const std::s
         else if (++i < arguments.size())
             value = arguments[i];
         else
-            return "option '" + std::string(argument) + "' needs a value";
+            return "la opción " + quoted(argument) + " necesita un valor";
         if (value.empty())
-            return "option '" + std::string(name) + "' needs a value";
+            return "la opción " + quoted(name) + " necesita un valor";
         if (auto problem = store(options, name, value))
             return *problem;
     }

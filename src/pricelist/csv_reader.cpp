@@ -29,6 +29,23 @@ CsvReader::CsvReader(std::istream& in, const CsvDialect& dialect, std::uint64_t 
         Record sep;
         next(sep);
     }
+    std::size_t banner_bytes = 0;
+    while (banner_.size() < dialect_.banner_lines) {
+        std::string_view line;
+        const ParseStatus status = take_line(pending_, pos_, eof_, line);
+        if (status == ParseStatus::end)
+            break;
+        if (status == ParseStatus::need_more) {
+            fill();
+            continue;
+        }
+        banner_bytes += line.size();
+        if (banner_bytes > longest_banner * 4)  // as decoded: a Windows-1252 byte may take 3
+            throw PriceListError("las líneas por encima de la cabecera ocupan más de "
+                                 + std::to_string(longest_banner / 1024) + " KiB");
+        banner_.emplace_back(line);
+        ++line_;
+    }
 }
 
 bool CsvReader::fill()

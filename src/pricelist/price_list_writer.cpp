@@ -50,9 +50,11 @@ std::array<std::string, 7> result_cells(const PricedRow& row, char decimal_mark)
 PriceListWriter::PriceListWriter(std::ostream& out, const ListLayout& layout, OutputDialect dialect)
     : out_(out),
       width_(layout.headers.size()),
+      previous_results_(layout.previous_results),
       delimiter_(dialect == OutputDialect::spreadsheet ? layout.dialect.delimiter : ','),
       decimal_mark_(dialect == OutputDialect::spreadsheet ? layout.decimal_mark : '.'),
       byte_order_mark_(dialect == OutputDialect::spreadsheet),
+      banner_(layout.banner),
       headers_(layout.headers)
 {
 }
@@ -61,6 +63,10 @@ void PriceListWriter::write_header()
 {
     if (byte_order_mark_)
         out_.write("\xEF\xBB\xBF", 3);
+    for (const std::string& line : banner_) {
+        line_ += line;
+        end_line();
+    }
     for (std::size_t i = 0; i < headers_.size(); ++i) {
         if (i > 0)
             line_ += delimiter_;
@@ -75,11 +81,16 @@ void PriceListWriter::write_header()
 
 void PriceListWriter::write_row(const Record& record, const PricedRow& row)
 {
-    const std::size_t fields = std::max(record.size(), width_);
-    for (std::size_t i = 0; i < fields; ++i) {
+    // The list's own fields, then any past the header and an earlier pricing's results
+    // (a row error, but nothing is lost), never those results.
+    for (std::size_t i = 0; i < width_; ++i) {
         if (i > 0)
             line_ += delimiter_;
         write_field(i < record.size() ? record.field(i) : std::string_view());
+    }
+    for (std::size_t i = width_ + previous_results_; i < record.size(); ++i) {
+        line_ += delimiter_;
+        write_field(record.field(i));
     }
     if (row.status != PricedRow::Status::priced) {
         for (std::size_t i = 0; i < result_headers.size(); ++i)

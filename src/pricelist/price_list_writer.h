@@ -1,6 +1,7 @@
 #pragma once
 
-// Writing a priced list: every input field as read, then seven result columns. The output
+// Writing a priced list: every input field as read, then seven result columns; a list that
+// carried a set of result columns already (result_columns.h) gets them anew in their place. The output
 // is deterministic, so the command line and the window's "Guardar como…" write the same
 // bytes for the same list and percentages.
 //
@@ -12,6 +13,7 @@
 
 #include "pricelist/list_layout.h"
 #include "pricelist/record.h"
+#include "pricelist/result_columns.h"
 #include "pricelist/row_pricing.h"
 
 #include <array>
@@ -27,12 +29,6 @@ enum class OutputDialect {
     rfc4180,      // ",", decimal point, UTF-8 without BOM, CRLF
 };
 
-// The headers of the result columns, in the order written. None of them is a column role.
-inline constexpr std::array<std::string_view, 7> result_headers = {
-    "Descuento %", "Ganancia", "Subtotal", "Margen de ganancia %",
-    "Margen sobre costo %", "IVA %", "Precio final",
-};
-
 // The seven result cells of a row, in result_headers' order, with `decimal_mark` as the
 // decimal separator; all empty when the row was not priced.
 // For cost 100, commission 30, VAT 21, discount 0 and ',':
@@ -40,15 +36,16 @@ inline constexpr std::array<std::string_view, 7> result_headers = {
 std::array<std::string, 7> result_cells(const PricedRow& row, char decimal_mark);
 
 // Fields are quoted only when they hold the delimiter, a quote, CR or LF. A "sep=" line is
-// not written back: Excel ignores the byte-order mark of a file that has one.
+// not written back: Excel ignores the byte-order mark of a file that has one. The banner's
+// lines are, as they are, each ended like every other line.
 class PriceListWriter {
 public:
     PriceListWriter(std::ostream& out, const ListLayout& layout, OutputDialect dialect);
 
-    // The byte-order mark (spreadsheet dialect) and the header line.
+    // The byte-order mark (spreadsheet dialect), the banner's lines and the header line.
     void write_header();
     // One record: its fields (a short record is filled up to the header's width with empty
-    // fields), then its result cells.
+    // fields) without the results of an earlier pricing, then its result cells.
     void write_row(const Record& record, const PricedRow& row);
     // Hands what the stream buffers on to its file.
     void flush() { out_.flush(); }
@@ -62,9 +59,11 @@ private:
 
     std::ostream& out_;
     std::size_t width_;
+    std::size_t previous_results_;
     char delimiter_;
     char decimal_mark_;
     bool byte_order_mark_;
+    std::vector<std::string> banner_;
     std::vector<std::string> headers_;
     std::string line_;  // the line being built, written in one piece
     std::string cell_;  // the result cell being built
