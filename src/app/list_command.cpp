@@ -31,11 +31,17 @@ pricelist::ReadOptions read_options(const ListOptions& options)
 }
 
 // One line for a list that cannot be priced at all, with what the user can do about it.
-std::string whole_list_problem(const pricelist::PriceListError& error, const ListDefaults& defaults)
+std::string whole_list_problem(const pricelist::PriceListError& error, const ListOptions& options,
+                               const ListDefaults& defaults)
 {
     std::string line = error.what();
     if (dynamic_cast<const pricelist::AmbiguousDecimals*>(&error) != nullptr)
         return line + " con --decimal coma o --decimal punto";
+    // No cost column found by its names: it may have another, or the header be further down.
+    if (dynamic_cast<const pricelist::MissingColumn*>(&error) != nullptr && !options.cost_column
+        && !options.header_line)
+        return line + " (indique la del coste con --columna-coste NOMBRE, o la línea de la "
+                      "cabecera con --fila-cabecera N)";
     // A percentage neither an option nor data.json gave: say why data.json did not.
     if (dynamic_cast<const pricelist::MissingDefault*>(&error) != nullptr
         && !defaults.settings_problem.empty())
@@ -69,7 +75,7 @@ int run_price_list(const ListOptions& options)
         layout = pricelist::analyse_price_list(input.stream, read_options(options));
         pricelist::check_defaults(layout, job.defaults);
     } catch (const pricelist::PriceListError& error) {
-        return fail(input.display_name + ": " + whole_list_problem(error, defaults));
+        return fail(input.display_name + ": " + whole_list_problem(error, options, defaults));
     }
     job.layout = &layout;
     job.records = [&] {
