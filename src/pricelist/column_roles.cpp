@@ -117,9 +117,9 @@ ColumnRoles find_column_roles(const std::vector<std::string>& headers, std::stri
     const std::optional<std::size_t> costo = cost_column.empty()
         ? first_of(ColumnRole::costo, [](std::size_t) { return false; }) : named(cost_column);
     if (!costo && !cost_column.empty())
-        throw not_there(cost_column);
+        throw MissingColumn(not_there(cost_column).what());
     if (!costo)
-        throw PriceListError("no hay columna de coste (coste, costo, precio de compra…); columnas: "
+        throw MissingColumn("no hay columna de coste (coste, costo, precio de compra…); columnas: "
                              + listed_columns(headers));
 
     ColumnRoles roles;

@@ -52,11 +52,12 @@ struct ColumnRoles {
     std::array<bool, 3> set_aside{};
 };
 
-// Throws PriceListError naming the columns the header has when no cost column is found:
+// Throws MissingColumn naming the columns the header has when no cost column is found:
 // "no hay columna de coste (coste, costo, precio de compra…); columnas: \"pvp\", \"iva\"",
-// or "no hay columna \"X\"; columnas: …" for a `cost_column` or a named percentage column
-// that is not there, or "la columna \"X\" no puede ser a la vez el coste y el IVA" when two
-// roles would take one column.
+// or "no hay columna \"X\"; columnas: …" for a `cost_column` that is not there. Throws a
+// plain PriceListError with the same words for a named percentage column that is not
+// there, and "la columna \"X\" no puede ser a la vez el coste y el IVA" when two roles would
+// take one column.
 ColumnRoles find_column_roles(const std::vector<std::string>& headers,
                               std::string_view cost_column,
                               const PercentageColumns& percentages = {});

@@ -37,6 +37,7 @@ public:
 private:
     bool fill();
     void decode(std::string_view raw);
+    void read_banner();
 
     std::istream& in_;
     CsvDialect dialect_;

@@ -1,7 +1,10 @@
 #include "pricelist/list_preview.h"
 
+#include "pricelist/column_roles.h"
 #include "pricelist/csv_reader.h"
 #include "pricelist/stream_rewind.h"
+
+#include <algorithm>
 
 namespace tarvello::pricelist {
 
@@ -37,6 +40,15 @@ ListPreview preview_list(std::istream& in, char forced_delimiter, std::size_t ma
     } catch (const EncodingMismatch&) {
         preview.dialect.encoding = Encoding::windows1252;
         read_lines(in, origin, max_lines, preview);
+    }
+    for (const PreviewLine& line : preview.lines) {
+        const bool names_cost = std::ranges::any_of(line.fields, [](const std::string& field) {
+            return role_of(field) == ColumnRole::costo;
+        });
+        if (names_cost) {
+            preview.likely_header_line = line.line;
+            break;
+        }
     }
     return preview;
 }

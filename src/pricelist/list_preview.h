@@ -24,6 +24,10 @@ struct PreviewLine {
 struct ListPreview {
     CsvDialect dialect;  // as sniffed, without a banner: every line is shown
     std::vector<PreviewLine> lines;
+    // A guess at the header for the user to confirm: the line of the first record shown
+    // with a field that names the cost ("Coste", "Precio de compra"…, as role_of knows
+    // them); 0 when none does.
+    std::uint64_t likely_header_line = 0;
 };
 
 // The dialect sniff_dialect finds (or the forced delimiter), never refused for field counts
@@ -33,7 +37,7 @@ struct ListPreview {
 // Throws PriceListError for a forced delimiter not allowed, a stream that cannot seek and a
 // record over 16 MiB.
 // preview_list("Precios 2025\nref;coste\nA;10\n", 0, 2).lines == {{1, {"Precios 2025"}},
-// {2, {"ref", "coste"}}}
+// {2, {"ref", "coste"}}}, with likely_header_line 2
 ListPreview preview_list(std::istream& in, char forced_delimiter, std::size_t max_lines);
 
 } // namespace tarvello::pricelist

@@ -178,7 +178,8 @@ TEST_F(ListCommand, ExitStatusOutputAndErrors)
         {"no cost column", {{"p.csv", "ref;pvp;iva\nA;120;21\n"}},
          with_percentages({"--lista", "p.csv"}), 2, {},
          {"tarvello: p.csv: no hay columna de coste (coste, costo, precio de compra…); "
-          "columnas: \"ref\", \"pvp\", \"iva\""}},
+          "columnas: \"ref\", \"pvp\", \"iva\" (indique la del coste con --columna-coste NOMBRE, "
+          "o la línea de la cabecera con --fila-cabecera N)"}},
         {"empty list", {{"p.csv", ""}}, with_percentages({"--lista", "p.csv"}), 2, {},
          {"tarvello: p.csv: "}},
         {"output into a folder", {{"p.csv", two_products}},
@@ -491,7 +492,8 @@ TEST_F(ListCommand, PricesShopsListsWithTheirOptions)
          {}, 4, "DL-01;Tornillos 4x40 (caja 100);3,20;21;0,00;1,37;4,57;30,0;72,86;21,00;5,53"},
         {"a banner without the option", "shop_banner.csv", {}, 2,
          {"tarvello: shop_banner.csv: no hay columna de coste (coste, costo, precio de compra…); "
-          "columnas: \"Distribuciones López S.L.\", \"\", \"\", \"\""},
+          "columnas: \"Distribuciones López S.L.\", \"\", \"\", \"\" (la cabecera parece estar "
+          "en la línea 4: --fila-cabecera 4)"},
          0, {}},
         {"a header line past the end", "shop_banner.csv", {"--fila-cabecera", "40"}, 2,
          {"tarvello: shop_banner.csv: la lista acaba antes de la línea 40"}, 0, {}},

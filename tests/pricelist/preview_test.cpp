@@ -31,22 +31,25 @@ struct PreviewCase {
     std::size_t max_lines;
     char delimiter;
     Lines lines;
+    std::uint64_t header;  // likely_header_line
 };
 
 TEST(Preview, ShowsTheFirstRecordsAsTheySplit)
 {
     const PreviewCase rows[] = {
         {"a banner above the header", "Precios 2025\n\nref;coste\nA;\"1\n0\"\nB;2\n", 0, 4, ';',
-         {{1, {"Precios 2025"}}, {2, {""}}, {3, {"ref", "coste"}}, {4, {"A", "1\n0"}}}},
+         {{1, {"Precios 2025"}}, {2, {""}}, {3, {"ref", "coste"}}, {4, {"A", "1\n0"}}}, 3},
         {"merged header cells: refused by the analysis, shown here",
          "Ref;Producto;Coste\nA;Caja;;10;;\nB;Bolsa;;5;;\n", 0, 10, ';',
          {{1, {"Ref", "Producto", "Coste"}}, {2, {"A", "Caja", "", "10", "", ""}},
-          {3, {"B", "Bolsa", "", "5", "", ""}}}},
-        {"a sep line is skipped and counted", "sep=|\na|b\n", 0, 10, '|', {{2, {"a", "b"}}}},
-        {"a forced delimiter", "a;b,c\n", ',', 10, ',', {{1, {"a;b", "c"}}}},
+          {3, {"B", "Bolsa", "", "5", "", ""}}}, 1},
+        {"a sep line is skipped and counted", "sep=|\na|b\n", 0, 10, '|', {{2, {"a", "b"}}}, 0},
+        {"a forced delimiter", "a;b,c\n", ',', 10, ',', {{1, {"a;b", "c"}}}, 0},
         {"Windows-1252", "Descripci\xF3n;Coste\nPi\xF1" "a;1\n", 0, 10, ';',
-         {{1, {"Descripción", "Coste"}}, {2, {"Piña", "1"}}}},
-        {"an empty list", "", 0, 10, ';', {}},
+         {{1, {"Descripción", "Coste"}}, {2, {"Piña", "1"}}}, 1},
+        {"an empty list", "", 0, 10, ';', {}, 0},
+        {"no cost named within the lines shown", "Lista\nref;precio de compra\n", 0, 1, ';',
+         {{1, {"Lista"}}}, 0},
     };
     for (const PreviewCase& row : rows) {
         SCOPED_TRACE(row.name);
@@ -55,6 +58,7 @@ TEST(Preview, ShowsTheFirstRecordsAsTheySplit)
         const ListPreview preview = preview_list(in, row.forced, row.max_lines);
         EXPECT_EQ(preview.dialect.delimiter, row.delimiter);
         EXPECT_EQ(lines_of(preview), row.lines);
+        EXPECT_EQ(preview.likely_header_line, row.header);
         EXPECT_EQ(in.tellg(), std::istream::pos_type(0));  // put back
     }
 }
