@@ -1,5 +1,6 @@
 #include "gui/price_list/window.h"
 
+#include "core/number_text.h"
 #include "gui/accessibility.h"
 #include "gui/price_list/column_fit.h"
 #include "gui/price_list/dialogs.h"
@@ -20,9 +21,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStringList>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <iterator>
 #include <utility>
 
 namespace tarvello {
@@ -67,6 +70,13 @@ PriceListWindow::PriceListWindow(QWidget* main_window, const PercentageTexts& st
     resumen_->setFont(arial(13));
     resumen_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     column->addWidget(resumen_);
+
+    precios_anteriores_ = named(new QLabel(this), "lista_precios_anteriores");
+    precios_anteriores_->setWordWrap(true);
+    precios_anteriores_->setFont(arial(13, Weight::Bold));
+    precios_anteriores_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    precios_anteriores_->hide();
+    column->addWidget(precios_anteriores_);
 
     column->addWidget(make_table(), 1);
     errores_ = make_error_list(column);
@@ -135,9 +145,10 @@ QTableView* PriceListWindow::make_table()
 // "Filas sin precio" and its list; choosing an entry selects its row in the table.
 QListView* PriceListWindow::make_error_list(QLayout* column)
 {
-    auto* caption = new QLabel(QStringLiteral("Filas sin precio"), this);
+    auto* caption = named(new QLabel(QStringLiteral("Filas sin precio"), this), "lista_errores_titulo");
     caption->setFont(arial(13));
     column->addWidget(caption);
+    errores_titulo_ = caption;
     auto* list = named(new QListView(this), "lista_errores");
     list->setModel(error_model_);
     list->setUniformItemSizes(true);
@@ -149,6 +160,15 @@ QListView* PriceListWindow::make_error_list(QLayout* column)
             [this](const QModelIndex& current) { select_error_row(current); });
     connect(list, &QListView::activated, this,
             [this](const QModelIndex& entry) { select_error_row(entry); });
+    // The list and its caption take no room while every row has its price.
+    const auto show_if_any = [this, caption, list] {
+        const bool any = error_model_->rowCount() > 0;
+        caption->setVisible(any);
+        list->setVisible(any);
+    };
+    connect(error_model_, &QAbstractItemModel::rowsInserted, this, show_if_any);
+    connect(error_model_, &QAbstractItemModel::modelReset, this, show_if_any);
+    show_if_any();
     return list;
 }
 
@@ -161,6 +181,14 @@ void PriceListWindow::connect_loader()
         show_summary();
         reprice_from_fields();  // the list still shown takes what was typed meanwhile
     });
+    connect(loader_, &PriceListLoader::defaults_refused, this,
+            [this](const QString& message, pricelist::DefaultPercentages defaults) {
+                show_idle();
+                show_message(message);
+                waiting_path_ = requested_path_;
+                refused_defaults_ = defaults;
+                open_waiting_list();  // the fields may give it already
+            });
     connect(loader_, &PriceListLoader::ambiguous, this,
             [this](std::shared_ptr<const pricelist::AmbiguousDecimals> decimals) {
                 show_idle();
@@ -169,6 +197,7 @@ void PriceListWindow::connect_loader()
     connect(loader_, &PriceListLoader::list_started, this,
             [this](pricelist::SharedLayout layout, pricelist::DefaultPercentages defaults) {
                 show_message({});
+                previous_path_ = model_->complete() ? opened_path_ : QString();
                 model_->start(std::move(layout), defaults);
                 opened_path_ = requested_path_;
                 show_summary();
@@ -219,45 +248,110 @@ bool same(const pricelist::DefaultPercentages& a, const pricelist::DefaultPercen
 } // namespace
 
 // The same gates as the main window: a field that cannot be read, or a value out of range,
-// changes nothing. A default the list needs and does not have is named in the message line.
+// changes nothing, which the line over the table then says. A default the list needs and
+// does not have is named in the message line.
 void PriceListWindow::reprice_from_fields()
 {
+    open_waiting_list();
     // A list being read or saved is priced again once that is done.
     const PriceListLoader::Job job = loader_->job();
     if (!model_->layout() || job == PriceListLoader::Job::opening || job == PriceListLoader::Job::saving)
         return;
     const std::optional<pricelist::DefaultPercentages> defaults = fields_->usable();
-    if (!defaults)
-        return;
-    try {
-        pricelist::check_defaults(*model_->layout(), *defaults);
-    } catch (const pricelist::PriceListError& error) {
-        show_message(QString::fromUtf8(error.what()));
-        defaults_problem_shown_ = true;
-        return;
+    if (defaults) {
+        try {
+            pricelist::check_defaults(*model_->layout(), *defaults);
+            if (std::exchange(defaults_problem_shown_, false))
+                show_message({});  // the fields are usable again; other messages stay
+            if (!same(*defaults, model_->defaults()) || job == PriceListLoader::Job::repricing) {
+                loader_->reprice(model_->blocks(), model_->layout(), *defaults);
+                show_busy();
+            }
+        } catch (const pricelist::PriceListError& error) {
+            show_message(QString::fromUtf8(error.what()));
+            defaults_problem_shown_ = true;
+        }
     }
-    if (std::exchange(defaults_problem_shown_, false))
-        show_message({});  // the fields are usable again; other messages stay
-    if (same(*defaults, model_->defaults()) && job != PriceListLoader::Job::repricing)
+    show_prices_note();
+}
+
+// Why the fields cannot price the list shown: a field's own reason, or the default the
+// list needs; empty when they can.
+QString PriceListWindow::fields_problem() const
+{
+    if (QString problem = fields_->problem(); !problem.isEmpty())
+        return problem;
+    try {
+        pricelist::check_defaults(*model_->layout(), *fields_->usable());
+    } catch (const pricelist::PriceListError& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
+// Opens the list that waits for a default once the fields give other percentages than the
+// ones it was refused with; the loader says again if they still do not do.
+void PriceListWindow::open_waiting_list()
+{
+    if (waiting_path_.isEmpty() || loader_->job() == PriceListLoader::Job::saving)
         return;
-    loader_->reprice(model_->blocks(), model_->layout(), *defaults);
-    show_busy();
+    const std::optional<pricelist::DefaultPercentages> defaults = fields_->read();
+    if (!defaults || (refused_defaults_ && same(*defaults, *refused_defaults_)))
+        return;
+    open_file(QString(waiting_path_), requested_decimal_);  // a copy: open_file clears it
+}
+
+// While no job is under way, says which percentages the table's prices are for when a
+// field holds another value or one that cannot be used.
+void PriceListWindow::show_prices_note()
+{
+    QStringList older;
+    if (model_->layout() && loader_->job() == PriceListLoader::Job::none) {
+        const pricelist::DefaultPercentages& shown = model_->defaults();
+        const std::optional<double> used[] = {shown.comision, shown.iva, shown.descuento};
+        const QString names[] = {QStringLiteral("la comisión anterior (%1)"),
+                                 QStringLiteral("el IVA anterior (%1)"),
+                                 QStringLiteral("el descuento anterior (%1)")};
+        const QString none[] = {QStringLiteral("ninguna"), QStringLiteral("ninguno"),
+                                QStringLiteral("ninguno")};
+        for (std::size_t i = 0; i < std::size(used); ++i) {
+            const PercentageFields::Reading field = fields_->reading(i);
+            if (field.value == used[i] && (field.value || field.problem.isEmpty()))
+                continue;
+            older << names[i].arg(used[i] ? QString::fromStdString(number_in_mark(
+                                                *used[i], NumberForm::shortest_trimmed,
+                                                model_->layout()->decimal_mark))
+                                          : none[i]);
+        }
+    }
+    precios_anteriores_->setText(
+        older.isEmpty() ? QString()
+                        : QStringLiteral("Precios con %1, no con lo que dicen los campos.")
+                              .arg(older.join(QStringLiteral(", "))));
+    precios_anteriores_->setVisible(!older.isEmpty());
 }
 
 void PriceListWindow::choose_file()
 {
-    ask_list_to_open(this, QFileInfo(opened_path_).absolutePath(),
+    // In the folder of the last list asked for, opened or not.
+    ask_list_to_open(this, requested_path_.isEmpty() ? QString() : QFileInfo(requested_path_).absolutePath(),
                      [this](const QString& path) { open_file(path); });
 }
 
 void PriceListWindow::open_file(const QString& path, pricelist::DecimalChoice decimal)
 {
+    requested_path_ = path;
+    requested_decimal_ = decimal;
+    waiting_path_.clear();
+    refused_defaults_.reset();
     const std::optional<pricelist::DefaultPercentages> defaults = fields_->read();
     if (!defaults) {
-        show_message(QStringLiteral("Corrija los porcentajes: uno no se puede leer."));
+        // Opened once the field can be read.
+        waiting_path_ = path;
+        show_message(QStringLiteral("Para abrir %1, corrija %2.")
+                         .arg(QFileInfo(path).fileName(), fields_->problem()));
         return;
     }
-    requested_path_ = path;
     pricelist::ReadOptions read;
     read.decimal = decimal;
     loader_->open(path, read, *defaults);
@@ -273,6 +367,10 @@ void PriceListWindow::ask_decimals(const pricelist::AmbiguousDecimals& decimals)
 
 void PriceListWindow::choose_save_file()
 {
+    if (const QString problem = model_->layout() ? fields_problem() : QString(); !problem.isEmpty()) {
+        show_message(QStringLiteral("No se guarda: %1.").arg(problem));
+        return;
+    }
     const QFileInfo opened(opened_path_);
     ask_where_to_save(this,
                       opened.dir().filePath(opened.completeBaseName() + QStringLiteral("-precios.csv")),
@@ -283,6 +381,10 @@ void PriceListWindow::save_to(const QString& path)
 {
     if (!model_->layout() || loader_->job() != PriceListLoader::Job::none)
         return;
+    if (const QString problem = fields_problem(); !problem.isEmpty()) {
+        show_message(QStringLiteral("No se guarda: %1.").arg(problem));
+        return;
+    }
     const QFileInfo target(path);
     if (!target.exists()) {
         write(path);
@@ -335,15 +437,17 @@ void PriceListWindow::show_idle()
     progreso_->hide();
     cancelar_->setEnabled(false);
     guardar_->setEnabled(model_->layout() != nullptr && model_->complete());
+    show_prices_note();
 }
 
-// A list whose reading stopped before its last row is no list to show or save.
+// A list whose reading stopped before its last row is no list to show or save: the list
+// shown before it comes back.
 void PriceListWindow::forget_unfinished_list()
 {
     if (!model_->layout() || model_->complete())
         return;
-    model_->clear();
-    opened_path_.clear();
+    model_->restore_previous();
+    opened_path_ = model_->layout() ? previous_path_ : QString();
 }
 
 void PriceListWindow::show_message(const QString& message)
