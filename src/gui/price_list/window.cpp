@@ -4,11 +4,14 @@
 #include "gui/accessibility.h"
 #include "gui/price_list/column_fit.h"
 #include "gui/price_list/dialogs.h"
+#include "gui/price_list/find_bar.h"
+#include "gui/price_list/row_copy.h"
 #include "gui/result_announcer.h"
 #include "gui/screen_fit.h"
 #include "gui/widget_style.h"
 #include "listio/list_input.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QStringList>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -43,8 +47,10 @@ QString rows(std::uint64_t count, const char* what)
 PriceListWindow::PriceListWindow(QWidget* main_window, const PercentageTexts& start)
     : QWidget(main_window, Qt::Window),
       model_(new PriceListModel(this)),
+      view_(new RowView(model_, this)),
       error_model_(new PriceListErrors(model_)),
-      loader_(new PriceListLoader(this))
+      loader_(new PriceListLoader(this)),
+      sorter_(new RowSorter(this))
 {
     expose_with_role(staticMetaObject, QAccessible::Window);
     setObjectName(QStringLiteral("lista_precios"));
@@ -78,14 +84,17 @@ PriceListWindow::PriceListWindow(QWidget* main_window, const PercentageTexts& st
     precios_anteriores_->hide();
     column->addWidget(precios_anteriores_);
 
-    column->addWidget(make_table(), 1);
+    make_table();
+    column->addWidget(make_table_tools());
+    column->addWidget(tabla_, 1);
     errores_ = make_error_list(column);
 
     announcer_ = new ResultAnnouncer(this);
     connect_loader();
     fit_to_screen(this, {780, 500});
     const auto& fields = fields_->fields();
-    set_tab_order({abrir_, guardar_, cancelar_, fields[0], fields[1], fields[2], tabla_, errores_});
+    set_tab_order({abrir_, guardar_, cancelar_, fields[0], fields[1], fields[2], filtro_,
+                   buscar_->field(), tabla_, errores_});
     abrir_->setFocus();
 }
 
@@ -114,6 +123,8 @@ QWidget* PriceListWindow::make_buttons()
     connect(escape, &QShortcut::activated, this, [this] {
         if (loader_->job() != PriceListLoader::Job::none)
             cancel();
+        else if (buscar_->isAncestorOf(focusWidget()))
+            buscar_->close_bar();
     });
 
     for (QPushButton* button : {abrir_, guardar_})
@@ -126,10 +137,36 @@ QWidget* PriceListWindow::make_buttons()
     return row;
 }
 
+// "Mostrar" and its filters, and the find bar Ctrl+F opens.
+QWidget* PriceListWindow::make_table_tools()
+{
+    auto* row = new QWidget(this);
+    auto* box = new QHBoxLayout(row);
+    box->setContentsMargins(0, 0, 0, 0);
+    auto* caption = new QLabel(QStringLiteral("Mostrar:"), row);
+    caption->setFont(arial(13));
+    filtro_ = named(new QComboBox(row), "lista_filtro");
+    filtro_->setFont(arial(13));
+    for (const RowFilter& filter : row_filters)
+        filtro_->addItem(QString::fromUtf8(filter.name));
+    name_by_caption(caption, filtro_);
+    connect(filtro_, &QComboBox::currentIndexChanged, this,
+            [this](int filter) { view_->set_filter(static_cast<std::size_t>(filter)); });
+    buscar_ = new FindBar(tabla_, row);
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, buscar_, &FindBar::open);
+    box->addWidget(caption);
+    box->addWidget(filtro_);
+    box->addSpacing(20);
+    box->addWidget(buscar_, 1);
+    box->addStretch(0);
+    return row;
+}
+
 QTableView* PriceListWindow::make_table()
 {
     tabla_ = named(new QTableView(this), "lista_tabla");
-    tabla_->setModel(model_);
+    tabla_->setModel(view_);
     tabla_->setAccessibleName(QStringLiteral("Productos con precio"));
     tabla_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tabla_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -138,7 +175,26 @@ QTableView* PriceListWindow::make_table()
     // Rows of one height and columns sized once: a million rows scroll without measuring.
     tabla_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     tabla_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
-    tabla_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    QHeaderView* header = tabla_->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    // A click on a header sorts by that column, once the whole list is in; the order is
+    // worked out by the sorter's thread and shown when it comes.
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(header, &QHeaderView::sortIndicatorChanged, this, &PriceListWindow::sort_by);
+    connect(sorter_, &RowSorter::sorted, this, [this](RowOrder order, int column, Qt::SortOrder direction) {
+        const QHeaderView* shown = tabla_->horizontalHeader();
+        if (shown->sortIndicatorSection() == column && shown->sortIndicatorOrder() == direction)
+            view_->set_order(std::move(order));
+    });
+    // A new list, or the one before it back, comes in the file's order.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        sorter_->cancel();
+        const QSignalBlocker quiet(tabla_->horizontalHeader());
+        tabla_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    });
+    add_row_copy(tabla_);
     return tabla_;
 }
 
@@ -170,6 +226,18 @@ QListView* PriceListWindow::make_error_list(QLayout* column)
     connect(error_model_, &QAbstractItemModel::modelReset, this, show_if_any);
     show_if_any();
     return list;
+}
+
+void PriceListWindow::sort_by(int column, Qt::SortOrder order)
+{
+    if (column < 0 || !model_->layout() || !model_->complete()) {
+        sorter_->cancel();
+        const QSignalBlocker quiet(tabla_->horizontalHeader());
+        tabla_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+        view_->set_order(nullptr);
+        return;
+    }
+    sorter_->sort(model_->blocks(), model_->layout(), model_->defaults(), column, order);
 }
 
 void PriceListWindow::connect_loader()
@@ -219,6 +287,10 @@ void PriceListWindow::connect_loader()
     connect(loader_, &PriceListLoader::repriced, this,
             [this](pricelist::SharedMarks marks, pricelist::DefaultPercentages defaults) {
                 model_->replace_marks(*marks, defaults);
+                // The results have new values: a table sorted by one is sorted again.
+                const QHeaderView* header = tabla_->horizontalHeader();
+                if (static_cast<std::size_t>(header->sortIndicatorSection()) >= model_->layout()->headers.size())
+                    sort_by(header->sortIndicatorSection(), header->sortIndicatorOrder());
                 show_idle();
                 show_summary();
                 reprice_from_fields();  // typing went on during the pricing
@@ -497,8 +569,11 @@ void PriceListWindow::select_error_row(const QModelIndex& entry)
     if (!entry.isValid())
         return;
     const int row = error_model_->table_row(entry);
-    tabla_->selectRow(row);
-    tabla_->scrollTo(model_->index(row, 0), QAbstractItemView::PositionAtCenter);
+    if (view_->place_of(row) < 0)
+        filtro_->setCurrentIndex(0);  // the filter hides it: show every row
+    const int place = view_->place_of(row);
+    tabla_->selectRow(place);
+    tabla_->scrollTo(view_->index(place, 0), QAbstractItemView::PositionAtCenter);
 }
 
 PriceListWindow* open_price_list_window(QWidget* main_window, const PercentageTexts& start)

@@ -18,12 +18,15 @@
 #include "gui/price_list/fields.h"
 #include "gui/price_list/loader.h"
 #include "gui/price_list/model.h"
+#include "gui/price_list/row_sorter.h"
+#include "gui/price_list/row_view.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
+class QComboBox;
 class QLabel;
 class QListView;
 class QProgressBar;
@@ -32,6 +35,7 @@ class QTableView;
 
 namespace tarvello {
 
+class FindBar;
 class ResultAnnouncer;
 
 class PriceListWindow : public QWidget {
@@ -57,7 +61,9 @@ public:
 
 private:
     QWidget* make_buttons();
+    QWidget* make_table_tools();
     QTableView* make_table();
+    void sort_by(int column, Qt::SortOrder order);
     QListView* make_error_list(QLayout* column);
     void connect_loader();
 
@@ -78,8 +84,10 @@ private:
     void fit_columns();
 
     PriceListModel* model_;
+    RowView* view_;                 // the rows of model_ the table shows, in its order
     PriceListErrors* error_model_;  // what errores_ shows
     PriceListLoader* loader_;
+    RowSorter* sorter_;
 
     QPushButton* abrir_ = nullptr;
     QPushButton* guardar_ = nullptr;
@@ -90,6 +98,8 @@ private:
     QLabel* resumen_ = nullptr;
     QLabel* precios_anteriores_ = nullptr;  // the table's prices are not the fields'
     QLabel* errores_titulo_ = nullptr;
+    QComboBox* filtro_ = nullptr;
+    FindBar* buscar_ = nullptr;
     QTableView* tabla_ = nullptr;
     QListView* errores_ = nullptr;
     ResultAnnouncer* announcer_ = nullptr;
