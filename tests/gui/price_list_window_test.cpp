@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QProgressBar>
 
@@ -341,6 +342,36 @@ TEST_F(PriceListWindowTest, TheErrorListTakesNoRoomWhileEveryRowHasAPrice)
     open_and_wait(productos);
     EXPECT_TRUE(in_list<QListView>("lista_errores")->isVisible());
     EXPECT_TRUE(in_list<QLabel>("lista_errores_titulo")->isVisible());
+}
+
+// Column widths come from rows spread through the whole list, not only its first ones; a
+// list wider than the screen shows its results right after its first column.
+TEST_F(PriceListWindowTest, ColumnsFitTheWholeListAndAWideOneShowsItsResultsFirst)
+{
+    QByteArray narrow = "codigo;producto;coste\n";
+    for (int i = 0; i < 20'000; ++i)
+        narrow += "P-" + QByteArray::number(i) + ";" + (i == 19'999 ? QByteArray(25, 'M') : "Mesa") + ";10\n";
+    write_file(QStringLiteral("estrecha.csv"), narrow);
+    QByteArray wide = "codigo";
+    for (int i = 0; i < 30; ++i)
+        wide += ";una columna de nombre largo " + QByteArray::number(i);
+    wide += ";coste\nA-1" + QByteArray(";x").repeated(30) + ";10\n";
+    write_file(QStringLiteral("ancha.csv"), wide);
+
+    open_list_window(QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0"),
+                     QDir::current().filePath(QStringLiteral("ancha.csv")));
+    auto* view = in_list<QTableView>("lista_tabla");
+    QHeaderView* header = view->horizontalHeader();
+    const int first_result = 32;  // codigo, 30 columns, coste
+    ASSERT_EQ(table()->headerData(first_result, Qt::Horizontal).toString(), QStringLiteral("Descuento %"));
+    EXPECT_EQ(header->visualIndex(first_result), 1);
+    EXPECT_EQ(header->visualIndex(first_result + 6), 7);  // "Precio final"
+    EXPECT_EQ(header->visualIndex(1), 8);
+
+    open_and_wait(QDir::current().filePath(QStringLiteral("estrecha.csv")));
+    for (int column = 0; column < header->count(); ++column)
+        EXPECT_EQ(header->visualIndex(column), column);
+    EXPECT_GE(view->columnWidth(1), QFontMetrics(view->font()).horizontalAdvance(QString(25, u'M')));
 }
 
 // A list of products with a cost each and nothing else, long enough to take a while.

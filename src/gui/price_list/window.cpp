@@ -10,6 +10,7 @@
 #include "gui/screen_fit.h"
 #include "gui/widget_style.h"
 #include "listio/list_input.h"
+#include "pricelist/price_list_writer.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -35,6 +36,10 @@
 namespace tarvello {
 
 namespace {
+
+// The window's own smallest size; also the width past which a list's own columns push its
+// results out of view.
+constexpr QSize own_minimum{780, 500};
 
 QString rows(std::uint64_t count, const char* what)
 {
@@ -91,7 +96,7 @@ PriceListWindow::PriceListWindow(QWidget* main_window, const PercentageTexts& st
 
     announcer_ = new ResultAnnouncer(this);
     connect_loader();
-    fit_to_screen(this, {780, 500});
+    fit_to_screen(this, own_minimum);
     const auto& fields = fields_->fields();
     set_tab_order({abrir_, guardar_, cancelar_, fields[0], fields[1], fields[2], filtro_,
                    buscar_->field(), tabla_, errores_});
@@ -275,10 +280,11 @@ void PriceListWindow::connect_loader()
                 const bool first = model_->rowCount() == 0;
                 model_->append(*batch);
                 if (first)
-                    fit_columns();
+                    fit_columns(false);
             });
     connect(loader_, &PriceListLoader::list_read, this, [this] {
         model_->finish();
+        fit_columns(true);  // values further down the list may be wider
         show_idle();
         show_summary();
         announcer_->announce(resumen_->text());
@@ -551,9 +557,27 @@ void PriceListWindow::show_summary()
                                rows(counts.at_a_loss, "con pérdida")));
 }
 
-void PriceListWindow::fit_columns()
+// The first rows' widths as soon as they show, then widened by a sample of the whole list
+// once it is in. A list whose own columns are wider than the window's smallest width shows
+// its results after its first column (its reference), so they are in view without
+// scrolling; copies follow what is shown.
+void PriceListWindow::fit_columns(bool whole_list)
 {
-    const int table_width = fit_columns_to_first_rows(tabla_);
+    constexpr int first_sample = 64, whole_sample = 256;
+    const int table_width = fit_columns_to_sample(tabla_, whole_list ? whole_sample : first_sample, whole_list);
+    QHeaderView* header = tabla_->horizontalHeader();
+    const int inputs = static_cast<int>(model_->layout()->headers.size());
+    int own_columns = 0;
+    for (int column = 0; column < inputs; ++column)
+        own_columns += tabla_->columnWidth(column);
+    const bool results_first = own_columns > own_minimum.width();
+    if (!whole_list && results_first && header->visualIndex(inputs) != 1) {
+        for (int result = 0; result < static_cast<int>(pricelist::result_headers.size()); ++result)
+            header->moveSection(header->visualIndex(inputs + result), 1 + result);
+    } else if (!whole_list && !results_first) {
+        for (int column = 0; column < header->count(); ++column)  // the file's order again
+            header->moveSection(header->visualIndex(column), column);
+    }
     // Wide enough to show every column; fit_to_screen keeps the window on the screen.
     wide_enough_ = width() - tabla_->width() + table_width;
     updateGeometry();

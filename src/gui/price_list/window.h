@@ -81,7 +81,7 @@ private:
     void show_message(const QString& message);
     void show_summary();
     void select_error_row(const QModelIndex& entry);
-    void fit_columns();
+    void fit_columns(bool whole_list);
 
     PriceListModel* model_;
     RowView* view_;                 // the rows of model_ the table shows, in its order
