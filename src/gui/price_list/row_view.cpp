@@ -12,17 +12,18 @@ RowView::RowView(PriceListModel* list, QObject* parent)
         order_.reset();
         rows_.clear();
         places_.clear();
-        if (!in_file_order())
+        if (filtered())
             add_rows(0, list_->rowCount() - 1);
         endResetModel();
     });
+    // Rows come only while a list is read, which no order was made for yet.
     connect(list, &QAbstractItemModel::rowsAboutToBeInserted, this,
             [this](const QModelIndex&, int first, int last) {
-                if (in_file_order())
+                if (!filtered())
                     beginInsertRows({}, first, last);
             });
     connect(list, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
-        if (in_file_order()) {
+        if (!filtered()) {
             endInsertRows();
             return;
         }
@@ -48,7 +49,7 @@ RowView::RowView(PriceListModel* list, QObject* parent)
                 if (in_file_order())
                     Q_EMIT dataChanged(index(top_left.row(), top_left.column()),
                                        index(bottom_right.row(), bottom_right.column()), roles);
-                else if (row_filters[filter_].mark)
+                else if (filtered())
                     rebuild();
                 else if (rowCount() > 0)
                     Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), roles);
@@ -72,7 +73,7 @@ void RowView::set_filter(std::size_t filter)
 
 void RowView::set_order(RowOrder order)
 {
-    if (order && static_cast<int>(order->size()) > list_->rowCount())
+    if (order && static_cast<int>(order->rows.size()) != list_->rowCount())
         return;  // made for another list
     order_ = std::move(order);
     rebuild();
@@ -83,9 +84,8 @@ void RowView::rebuild()
     beginResetModel();
     rows_.clear();
     places_.clear();
-    if (!in_file_order()) {
-        const int rows = list_->rowCount();
-        places_.assign(static_cast<std::size_t>(rows), -1);
+    if (filtered()) {
+        places_.assign(static_cast<std::size_t>(list_->rowCount()), -1);
         const auto keep = [this](int row) {
             if (keeps(row)) {
                 places_[static_cast<std::size_t>(row)] = static_cast<int>(rows_.size());
@@ -93,12 +93,10 @@ void RowView::rebuild()
             }
         };
         if (order_) {
-            for (int row : *order_)
-                keep(row);
-            for (int row = static_cast<int>(order_->size()); row < rows; ++row)
+            for (int row : order_->rows)
                 keep(row);
         } else {
-            for (int row = 0; row < rows; ++row)
+            for (int row = 0; row < list_->rowCount(); ++row)
                 keep(row);
         }
     }
@@ -118,9 +116,12 @@ void RowView::add_rows(int first, int last)
 
 int RowView::place_of(int row) const
 {
-    if (in_file_order())
-        return row;
-    return row >= 0 && static_cast<std::size_t>(row) < places_.size() ? places_[static_cast<std::size_t>(row)] : -1;
+    if (row < 0 || row >= list_->rowCount())
+        return -1;
+    const auto r = static_cast<std::size_t>(row);
+    if (filtered())
+        return r < places_.size() ? places_[r] : -1;
+    return order_ ? order_->places[r] : row;
 }
 
 QModelIndex RowView::index(int row, int column, const QModelIndex& parent) const
@@ -139,7 +140,7 @@ int RowView::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return in_file_order() ? list_->rowCount() : static_cast<int>(rows_.size());
+    return filtered() ? static_cast<int>(rows_.size()) : list_->rowCount();
 }
 
 int RowView::columnCount(const QModelIndex& parent) const
@@ -151,7 +152,8 @@ QModelIndex RowView::mapToSource(const QModelIndex& proxy) const
 {
     if (!proxy.isValid())
         return {};
-    const int row = in_file_order() ? proxy.row() : rows_[static_cast<std::size_t>(proxy.row())];
+    const auto place = static_cast<std::size_t>(proxy.row());
+    const int row = filtered() ? rows_[place] : order_ ? order_->rows[place] : proxy.row();
     return list_->index(row, proxy.column());
 }
 

@@ -31,8 +31,13 @@ inline constexpr RowFilter row_filters[] = {
     {"Solo filas sin precio", pricelist::RowMark::not_priced},
 };
 
-// List rows in the order shown (row_sorter.h).
-using RowOrder = std::shared_ptr<const std::vector<int>>;
+// An order of all a list's rows (row_sorter.h): the list row at each place, and the
+// place of each list row, both worked out off the GUI thread.
+struct SortedRows {
+    std::vector<int> rows;
+    std::vector<int> places;
+};
+using RowOrder = std::shared_ptr<const SortedRows>;
 
 class RowView : public QAbstractProxyModel {
     Q_OBJECT
@@ -43,8 +48,8 @@ public:
     // Shows only the rows row_filters[filter] keeps.
     void set_filter(std::size_t filter);
     std::size_t filter() const { return filter_; }
-    // Shows the rows in this order (all the list's rows when it was made), or in the
-    // file's order when null.
+    // Shows the rows in this order, or in the file's order when null; an order made for
+    // another number of rows is ignored.
     void set_order(RowOrder order);
 
     // The place of list row `row`, or -1 while the filter hides it.
@@ -60,14 +65,17 @@ public:
 private:
     bool keeps(int row) const;
     bool in_file_order() const { return !order_ && !row_filters[filter_].mark; }
+    bool filtered() const { return row_filters[filter_].mark.has_value(); }
     void rebuild();
     void add_rows(int first, int last);
 
     PriceListModel* list_;
     std::size_t filter_ = 0;
     RowOrder order_;
-    std::vector<int> rows_;    // list row at each place, unless in the file's order
-    std::vector<int> places_;  // place of each list row, -1 hidden; likewise
+    // While a filter is on: the list row at each place, the place of each list row (-1
+    // hidden). Unfiltered, the order itself (or the file's) says both.
+    std::vector<int> rows_;
+    std::vector<int> places_;
 };
 
 } // namespace tarvello

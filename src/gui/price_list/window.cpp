@@ -563,8 +563,9 @@ void PriceListWindow::show_summary()
 // scrolling; copies follow what is shown.
 void PriceListWindow::fit_columns(bool whole_list)
 {
-    constexpr int first_sample = 64, whole_sample = 256;
-    const int table_width = fit_columns_to_sample(tabla_, whole_list ? whole_sample : first_sample, whole_list);
+    // 64 rows each time: measuring a cell's text is most of the GUI thread's work here.
+    constexpr int sample = 64;
+    const int table_width = fit_columns_to_sample(tabla_, sample, whole_list);
     QHeaderView* header = tabla_->horizontalHeader();
     const int inputs = static_cast<int>(model_->layout()->headers.size());
     int own_columns = 0;
