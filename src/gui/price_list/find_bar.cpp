@@ -27,7 +27,7 @@ FindBar::FindBar(QTableView* table, QWidget* parent)
     setObjectName(QStringLiteral("lista_buscar_barra"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    auto* caption = new QLabel(QStringLiteral("Buscar:"), this);
+    auto* caption = named(new QLabel(QStringLiteral("Buscar:"), this), "lista_buscar_titulo");
     caption->setFont(arial(13));
     field_ = named(new QLineEdit(this), "lista_buscar");
     field_->setFont(arial(13));

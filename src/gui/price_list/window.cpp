@@ -5,6 +5,7 @@
 #include "gui/price_list/column_fit.h"
 #include "gui/price_list/dialogs.h"
 #include "gui/price_list/find_bar.h"
+#include "gui/price_list/focus_frame.h"
 #include "gui/price_list/row_copy.h"
 #include "gui/result_announcer.h"
 #include "gui/screen_fit.h"
@@ -145,10 +146,10 @@ QWidget* PriceListWindow::make_buttons()
 // "Mostrar" and its filters, and the find bar Ctrl+F opens.
 QWidget* PriceListWindow::make_table_tools()
 {
-    auto* row = new QWidget(this);
+    auto* row = named(new QWidget(this), "lista_herramientas");
     auto* box = new QHBoxLayout(row);
     box->setContentsMargins(0, 0, 0, 0);
-    auto* caption = new QLabel(QStringLiteral("Mostrar:"), row);
+    auto* caption = named(new QLabel(QStringLiteral("Mostrar:"), row), "lista_filtro_titulo");
     caption->setFont(arial(13));
     filtro_ = named(new QComboBox(row), "lista_filtro");
     filtro_->setFont(arial(13));
@@ -172,6 +173,7 @@ QTableView* PriceListWindow::make_table()
 {
     tabla_ = named(new QTableView(this), "lista_tabla");
     tabla_->setModel(view_);
+    tabla_->setItemDelegate(new FocusFrameDelegate(tabla_));
     tabla_->setAccessibleName(QStringLiteral("Productos con precio"));
     tabla_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tabla_->setEditTriggers(QAbstractItemView::NoEditTriggers);
