@@ -42,7 +42,7 @@ private:
 };
 
 // The order itself, on the calling thread; stopped() is polled between rows and gives an
-// empty order. For the sorter and its tests.
+// empty order. What the sorter runs on its thread.
 std::vector<int> sort_rows(const std::vector<pricelist::SharedBlock>& blocks,
                            const pricelist::ListLayout& layout,
                            const pricelist::DefaultPercentages& defaults, int column,
