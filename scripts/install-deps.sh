@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev libgtest-dev
     qt6-base-private-dev            # Qt's window-system interface, for the window size tests
     fonts-liberation2
+    qt6-translations-l10n           # Qt's own dialogs and buttons in Spanish
     locales        # locale sources, so the tests can build a decimal-comma locale
     desktop-file-utils              # desktop-file-validate, for the menu entry test
     dpkg-dev                        # dpkg-shlibdeps, for the package's dependencies

@@ -211,6 +211,9 @@ def check_price_list_window(events):
           f"the summary should be spoken once the list is read, spoke {heard}")
     tab_walk(window, events, [("push button", "Guardar como…"), ("text", "Comisión %"),
                               ("text", "IVA (impuesto) %"), ("text", "Descuento %"),
+                              # Qt names a combo box by its current entry on Linux; its
+                              # caption, "Mostrar:", is its label relation.
+                              ("combo box", "Todas las filas"),
                               ("table", "Productos con precio"), ("list", "Filas sin precio"),
                               ("push button", "Abrir lista…")], "price list")
 
