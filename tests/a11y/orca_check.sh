@@ -207,7 +207,7 @@ wait_to_hear "QOR - Tarvello frame."
 cp "$here/../gui/lista/productos.csv" "$work"
 xdotool key ctrl+o
 focus_window "$(find_window 'Abrir lista de precios')"
-wait_to_hear "Abrir lista de precios dialog Ficheros de tipo:"
+wait_to_hear "Abrir lista de precios dialog Ficheros de tipo:"  # Qt's own words in Spanish
 xdotool type --delay 150 productos.csv
 xdotool key Return
 wait_to_hear "Lista de precios frame."

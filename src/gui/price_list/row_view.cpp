@@ -27,20 +27,16 @@ RowView::RowView(PriceListModel* list, QObject* parent)
             endInsertRows();
             return;
         }
-        std::vector<int> kept;
-        for (int row = first; row <= last; ++row) {
-            if (keeps(row))
-                kept.push_back(row);
-        }
-        places_.resize(static_cast<std::size_t>(last) + 1, -1);
-        if (kept.empty())
+        int kept = 0;
+        for (int row = first; row <= last; ++row)
+            kept += keeps(row) ? 1 : 0;
+        if (kept == 0) {
+            places_.resize(static_cast<std::size_t>(last) + 1, -1);
             return;
-        const int at = static_cast<int>(rows_.size());
-        beginInsertRows({}, at, at + static_cast<int>(kept.size()) - 1);
-        for (int row : kept) {
-            places_[static_cast<std::size_t>(row)] = static_cast<int>(rows_.size());
-            rows_.push_back(row);
         }
+        const int at = static_cast<int>(rows_.size());
+        beginInsertRows({}, at, at + kept - 1);
+        add_rows(first, last);
         endInsertRows();
     });
     // New prices give rows new marks: a filtered view is made again.

@@ -138,6 +138,16 @@ TEST_F(PriceListTableTest, AHeaderSortsByValueWithEmptyCellsLast)
         << codes().join(u'|').toStdString();
 }
 
+// One cell that is not a number makes the whole column sort as text.
+TEST_F(PriceListTableTest, AColumnWithTextAmongNumbersSortsAsText)
+{
+    write_file(QStringLiteral("tallas.csv"), "codigo;coste;talla\r\nA;10;XL\r\nB;5;2\r\nC;7;10\r\nD;8;\r\n");
+    open_and_wait(QDir::current().filePath(QStringLiteral("tallas.csv")));
+    view->horizontalHeader()->setSortIndicator(column_of(QStringLiteral("talla")), Qt::AscendingOrder);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return codes().join(u'|') == QStringLiteral("C|B|A|D"); }, list_wait_ms))
+        << codes().join(u'|').toStdString();
+}
+
 TEST_F(PriceListTableTest, TheFilterShowsLossesOrUnpricedRows)
 {
     auto* filter = in_list<QComboBox>("lista_filtro");
@@ -161,6 +171,19 @@ TEST_F(PriceListTableTest, TheFilterShowsLossesOrUnpricedRows)
     type_in_list("lista_descuento", QStringLiteral("50"));
     EXPECT_EQ(codes().join(u'|'), QStringLiteral("A-1|A-2|A-3"));
     EXPECT_EQ(table()->headerData(2, Qt::Vertical).toString(), QStringLiteral("4"));  // the file's line
+}
+
+// Rows arriving while a filter is on join it as they come.
+TEST_F(PriceListTableTest, TheFilterHoldsWhileAListIsRead)
+{
+    QByteArray list = "codigo;coste\n";
+    for (int i = 0; i < 20'000; ++i)
+        list += "P-" + QByteArray::number(i) + ';' + (i % 5'000 == 4'999 ? QByteArray() : QByteArray("10")) + '\n';
+    write_file(QStringLiteral("huecos.csv"), list);
+    in_list<QComboBox>("lista_filtro")->setCurrentIndex(2);
+    open_and_wait(QDir::current().filePath(QStringLiteral("huecos.csv")));
+    EXPECT_EQ(codes().join(u'|'), QStringLiteral("P-4999|P-9999|P-14999|P-19999"));
+    EXPECT_EQ(table()->headerData(3, Qt::Vertical).toString(), QStringLiteral("20001"));
 }
 
 TEST_F(PriceListTableTest, AnErrorSelectsItsRowWhereverTheTableShowsIt)

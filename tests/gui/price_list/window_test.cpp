@@ -334,6 +334,21 @@ TEST_F(PriceListWindowTest, AListWaitingForADefaultOpensOnceTheFieldGivesIt)
     dialog->reject();
 }
 
+TEST_F(PriceListWindowTest, AListAskedForWhileAFieldCannotBeReadOpensOnceItCan)
+{
+    open_list_window(QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0"), productos);
+    const QString otra = QDir::current().filePath(QStringLiteral("otra.csv"));
+    write_file(otra, file_bytes(productos));
+    set_in_list("lista_iva", QStringLiteral("2,,"));
+    lista->open_file(otra);
+    EXPECT_EQ(message(), QStringLiteral("Para abrir otra.csv, corrija IVA (impuesto) %: no es un número."));
+    EXPECT_TRUE(summary().startsWith(QStringLiteral("productos.csv: ")));
+
+    type_in_list("lista_iva", QStringLiteral("21"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return idle() && summary().startsWith(QStringLiteral("otra.csv: ")); }, list_wait_ms))
+        << summary().toStdString();
+}
+
 TEST_F(PriceListWindowTest, TheErrorListTakesNoRoomWhileEveryRowHasAPrice)
 {
     write_file(QStringLiteral("completa.csv"), "producto;coste\r\nMesa;10\r\n");
