@@ -1,5 +1,6 @@
 #include "gui/price_list/model.h"
 
+#include "gui/price_list/column_role_text.h"
 #include "gui/widget_style.h"
 #include "pricelist/price_list_writer.h"
 
@@ -182,8 +183,10 @@ QVariant PriceListModel::data(const QModelIndex& index, int role) const
 
 QVariant PriceListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole || !layout_)
+    if (!layout_)
         return {};
+    if (role != Qt::DisplayRole)
+        return orientation == Qt::Horizontal ? column_role_header_data(*layout_, section, role) : QVariant();
     if (orientation == Qt::Vertical) {
         const auto r = static_cast<std::size_t>(section);
         return QString::number(blocks_[r / block_rows]->line(r % block_rows));
