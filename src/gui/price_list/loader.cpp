@@ -97,20 +97,24 @@ void PriceListLoader::read_list(Generation generation, const StopFlag& stop,
                                 const QString& path, const pricelist::ReadOptions& read,
                                 const pricelist::DefaultPercentages& defaults)
 {
-    const auto fail = [&, name = QFileInfo(path).fileName()](const std::string& why) {
-        post_end(generation, [this, message = name + QStringLiteral(": ") + QString::fromStdString(why)] {
+    const auto fail = [&, name = QFileInfo(path).fileName()](const std::string& why, bool columns = false) {
+        post_end(generation, [this, message = name + QStringLiteral(": ") + QString::fromStdString(why), columns] {
             Q_EMIT failed(message);
+            if (columns)
+                Q_EMIT columns_unclear(message);
         });
     };
     post(generation, [this] { Q_EMIT progress(-1); });
     ListInput input;
     if (auto problem = open_list_input(QFile::encodeName(path).toStdString(), input))
         return fail(*problem);
+    bool analysed = false;  // a failure before is one of the list's header and columns
     try {
         pricelist::ReadOptions stoppable = read;
         stoppable.stop_requested = [&stop] { return stop.stopped(); };
         auto layout = std::make_shared<const pricelist::ListLayout>(
             pricelist::analyse_price_list(input.stream, stoppable));
+        analysed = true;
         pricelist::check_defaults(*layout, defaults);
         read_rows(generation, stop, input.stream, layout, defaults);
     } catch (const pricelist::Stopped&) {
@@ -119,7 +123,7 @@ void PriceListLoader::read_list(Generation generation, const StopFlag& stop,
         auto decimals = std::make_shared<const pricelist::AmbiguousDecimals>(error);
         post_end(generation, [this, decimals] { Q_EMIT ambiguous(decimals); });
     } catch (const pricelist::PriceListError& error) {
-        fail(error.what());
+        fail(error.what(), !analysed);
     }
 }
 

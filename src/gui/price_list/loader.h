@@ -11,7 +11,10 @@
 // Opening a list goes through the command line's opener (listio/list_input.h): a message
 // through failed() and nothing else when the file cannot be read, is not text, or its
 // columns or decimals cannot be made out (ambiguous() for decimals with two readings, so
-// the window can ask and open again with DecimalChoice::comma or ::point). Otherwise
+// the window can ask and open again with DecimalChoice::comma or ::point). When what failed
+// was making out the list's header and columns (no cost column, a delimiter or field count
+// that does not fit), columns_unclear() follows failed(), so that the window can offer the
+// column choices. Otherwise
 // list_started(), then the rows in batches of blocks through rows_ready() as they are
 // priced (row_batcher.h), progress() along the way, and list_read() at the end.
 // Saving goes through the command line's writer (listio/list_output.h), so it writes the
@@ -56,6 +59,9 @@ public:
 
 Q_SIGNALS:
     void failed(const QString& message);
+    // Right after failed(), with its message, when choosing the header line, the columns or
+    // the delimiter could make the list readable.
+    void columns_unclear(const QString& message);
     void ambiguous(std::shared_ptr<const pricelist::AmbiguousDecimals> decimals);
     void list_started(pricelist::SharedLayout layout, pricelist::DefaultPercentages defaults);
     void rows_ready(std::shared_ptr<const pricelist::RowBatch> batch);

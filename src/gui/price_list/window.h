@@ -39,10 +39,13 @@ public:
 
     // Asks for a list with a file dialog showing CSV files, then opens it.
     void choose_file();
-    // Reads and prices the list at path; the list shown so far stays until the new one is
-    // known to be readable.
-    void open_file(const QString& path,
-                   pricelist::DecimalChoice decimal = pricelist::DecimalChoice::automatic);
+    // Reads and prices the list at path, as read says (by default the header on the first
+    // line, the columns found by their names); the list shown so far stays until the new
+    // one is known to be readable.
+    void open_file(const QString& path, const pricelist::ReadOptions& read = {});
+    // The column choices (choices_dialog.h) for the list shown, or for the last one that
+    // could not be read for its columns; problem says why they are offered, if they are.
+    void choose_columns(const QString& problem = {});
     // Asks where to save with a file dialog, then saves.
     void choose_save_file();
     // Writes the priced list to path, asking first when path is the opened list.
@@ -59,6 +62,7 @@ private:
 
     void reprice_from_fields();
     void ask_decimals(const pricelist::AmbiguousDecimals& decimals);
+    void offer_columns_if_nothing_priced();
     void write(const QString& path);
     void cancel();
 
@@ -76,6 +80,7 @@ private:
 
     QPushButton* abrir_ = nullptr;
     QPushButton* guardar_ = nullptr;
+    QPushButton* columnas_ = nullptr;
     QPushButton* cancelar_ = nullptr;
     QProgressBar* progreso_ = nullptr;
     PercentageFields* fields_ = nullptr;
@@ -87,6 +92,11 @@ private:
 
     QString requested_path_;  // the list being opened
     QString opened_path_;     // the list shown
+    pricelist::ReadOptions requested_read_;  // how the list being opened is read
+    // The list the column choices are for, and how it was read: the list shown, or one
+    // that failed for its columns since.
+    QString columns_path_;
+    pricelist::ReadOptions columns_read_;
     int wide_enough_ = 0;                  // width that shows every column of the first rows
     bool defaults_problem_shown_ = false;  // the message line says a default is missing
 };
