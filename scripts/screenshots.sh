@@ -3,7 +3,9 @@
 # docs/main-window.png after a complete, loss-making update, docs/inflation-window.png
 # with a result, opened from the main window with the keyboard, and
 # docs/price-list-window.png with the test list (a loss row, an unpriced row), opened with
-# --ventana-lista and the percentages 30, 21 and 0 in data.json.
+# --ventana-lista and the percentages 30, 21 and 0 in data.json, and
+# docs/price-list-choices.png, the column choices a list with a banner above its header
+# brings up.
 # Usage: scripts/screenshots.sh [PROGRAM]   (default build/src/app/tarvello)
 set -euo pipefail
 self=$(realpath "$0")
@@ -41,5 +43,13 @@ cp tests/gui/lista/productos.csv "$list_work/"
 pid=$!
 list=$(find_window 'Lista de precios')
 wait_until 10 capture_settled "$list" docs/price-list-window.png
+kill "$pid"
+wait "$pid" || true
+
+cp tests/gui/lista/rotulo.csv "$list_work/"
+(cd "$list_work" && exec "$program" --ventana-lista rotulo.csv) >/dev/null 2>&1 &
+pid=$!
+choices=$(find_window 'Columnas de la lista')
+wait_until 10 capture_settled "$choices" docs/price-list-choices.png
 rm -rf "$list_work"
-echo "wrote docs/main-window.png, docs/inflation-window.png and docs/price-list-window.png"
+echo "wrote docs/main-window.png, docs/inflation-window.png, docs/price-list-window.png and docs/price-list-choices.png"

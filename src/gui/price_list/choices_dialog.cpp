@@ -26,6 +26,7 @@ namespace tarvello {
 namespace {
 
 constexpr std::size_t preview_lines = 40;
+constexpr int widest_column = 240;
 
 // The list's first lines split by the delimiter (0: as sniffed), or why they cannot be read.
 std::pair<pricelist::ListPreview, QString> preview_of(const QString& path, char delimiter)
@@ -345,6 +346,7 @@ void ListColumnsDialog::show_roles()
     abrir_->setEnabled(cost.has_value());
     if (!cost) {
         model_->set_roles(std::nullopt);
+        fit_preview_columns();
         return;
     }
     pricelist::ColumnRoles roles;
@@ -353,6 +355,16 @@ void ListColumnsDialog::show_roles()
     roles.iva = chosen_column(porcentajes_[1]);
     roles.descuento = chosen_column(porcentajes_[2]);
     model_->set_roles(roles);
+    fit_preview_columns();
+}
+
+// Once the header line's fonts and the roles' names are in. A few lines only: measuring
+// every cell is quick; no column takes the whole width.
+void ListColumnsDialog::fit_preview_columns()
+{
+    vista_->resizeColumnsToContents();
+    for (int column = 0; column < model_->columnCount(); ++column)
+        vista_->setColumnWidth(column, std::min(vista_->columnWidth(column), widest_column));
 }
 
 pricelist::ReadOptions ListColumnsDialog::options() const

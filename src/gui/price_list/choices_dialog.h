@@ -74,6 +74,7 @@ private:
     void fill_columns(const Wanted& wanted);
     Wanted current_choices() const;
     void show_roles();
+    void fit_preview_columns();
     std::optional<int> header_row() const;
 
     QString path_;
