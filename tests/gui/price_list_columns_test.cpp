@@ -6,6 +6,7 @@
 #include "gui/price_list/choices_dialog.h"
 #include "gui/price_list_window_fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFont>
 #include <QHeaderView>
@@ -132,6 +133,18 @@ TEST_F(PriceListColumnsTest, EveryKindOfListItCannotPriceReachesAPricedList)
          },
          "cabecera_combinada.csv: 3 filas con precio, 0 filas sin precio, 0 filas con pérdida", 0,
          "43,21"},
+        {"a delimiter no sniffing finds and decimals that read two ways", "barras.csv",
+         "columnas: \"ref|producto|coste\"",
+         [](ListColumnsDialog* dialog) {
+             EXPECT_EQ(in_choices<QComboBox>(dialog, "lista_columnas_coste")->count(), 1);
+             pick(dialog, "lista_columnas_separador", QStringLiteral("|"));
+             // Split anew, the line names its cost; the question on "1.000" is answered here.
+             EXPECT_EQ(in_choices<QComboBox>(dialog, "lista_columnas_coste")->currentText(),
+                       QStringLiteral("coste"));
+             EXPECT_EQ(dialog->findChild<QTableView*>()->model()->columnCount(), 3);
+             pick(dialog, "lista_columnas_decimal", QStringLiteral("c"));
+         },
+         "barras.csv: 2 filas con precio, 0 filas sin precio, 0 filas con pérdida", 0, "1728,57"},
     };
     for (const ListCase& row : cases) {
         SCOPED_TRACE(row.name);
@@ -180,6 +193,18 @@ TEST_F(PriceListColumnsTest, ChoicesOnAnOpenedListLastThroughRepricingAndSaving)
     for (const auto& row : start) {
         SCOPED_TRACE(row.combo);
         EXPECT_EQ(in_choices<QComboBox>(dialog, row.combo)->currentText(), QString::fromUtf8(row.shown));
+    }
+    // Tab walks the preview and every choice in reading order, then the two buttons.
+    const char* const tab_stops[] = {
+        "lista_columnas_vista", "lista_columnas_cabecera", "lista_columnas_separador",
+        "lista_columnas_coste", "lista_columnas_decimal", "lista_columnas_comision",
+        "lista_columnas_iva", "lista_columnas_descuento", "lista_columnas_abrir",
+        "lista_columnas_cancelar", "lista_columnas_vista"};
+    for (const char* stop : tab_stops) {
+        SCOPED_TRACE(stop);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1StringView(stop));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     EXPECT_EQ(preview_header(dialog, 2), QStringLiteral("3 · coste"));
     EXPECT_EQ(preview_header(dialog, 3), QStringLiteral("4 · comisión"));

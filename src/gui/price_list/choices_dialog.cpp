@@ -268,16 +268,22 @@ void ListColumnsDialog::show_header_row(int row)
     model_->set_header_row(row);
 }
 
+std::string ListColumnsDialog::header_field(std::size_t column) const
+{
+    return model_->preview().lines[static_cast<std::size_t>(*header_row())].fields[column];
+}
+
 ListColumnsDialog::Wanted ListColumnsDialog::current_choices() const
 {
     Wanted wanted;
-    wanted.cost = coste_->currentIndex() >= 0 ? coste_->currentText().toStdString() : std::string();
+    if (const std::optional<std::size_t> cost = chosen_column(coste_))
+        wanted.cost = header_field(*cost);
     for (std::size_t i = 0; i < porcentajes_.size(); ++i) {
         const QComboBox* combo = porcentajes_[i];
         if (combo->currentIndex() < 0)
             continue;  // automatic
-        if (chosen_column(combo))
-            wanted.percentages[i] = {pricelist::ColumnChoice::Mode::named, combo->currentText().toStdString()};
+        if (const std::optional<std::size_t> column = chosen_column(combo))
+            wanted.percentages[i] = {pricelist::ColumnChoice::Mode::named, header_field(*column)};
         else
             wanted.percentages[i].mode = pricelist::ColumnChoice::Mode::none;
     }
@@ -320,7 +326,7 @@ void ListColumnsDialog::fill_columns(const Wanted& wanted)
         if (with_none)
             combo->addItem(QStringLiteral("ninguna"), -1);
         for (const auto& [key, column] : offered)
-            combo->addItem(QString::fromUtf8(fields[static_cast<std::size_t>(column)]), column);
+            combo->addItem(preview_text(fields[static_cast<std::size_t>(column)]), column);
         combo->setCurrentIndex(chosen < 0 ? (with_none ? 0 : -1) : chosen + (with_none ? 1 : 0));
     };
 
@@ -374,8 +380,8 @@ pricelist::ReadOptions ListColumnsDialog::options() const
     read.decimal = decimal_choices[decimal_->currentIndex()];
     const std::optional<int> row = header_row();
     read.header_line = row ? model_->preview().lines[static_cast<std::size_t>(*row)].line : 0;
-    read.cost_column = coste_->currentIndex() >= 0 ? coste_->currentText().toStdString() : std::string();
     const Wanted wanted = current_choices();
+    read.cost_column = wanted.cost;
     read.comision_column = wanted.percentages[0];
     read.iva_column = wanted.percentages[1];
     read.descuento_column = wanted.percentages[2];

@@ -73,6 +73,8 @@ private:
     void show_header_row(int row);
     void fill_columns(const Wanted& wanted);
     Wanted current_choices() const;
+    // The field of the header line in this column, which a combo offers.
+    std::string header_field(std::size_t column) const;
     void show_roles();
     void fit_preview_columns();
     std::optional<int> header_row() const;

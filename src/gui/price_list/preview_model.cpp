@@ -8,20 +8,14 @@
 
 namespace tarvello {
 
-namespace {
-
-// A cell longer than this is cut for the preview: the whole of it is in the file.
-constexpr qsizetype shown_characters = 80;
-
-QString shown_cell(const std::string& field)
+QString preview_text(const std::string& field)
 {
+    constexpr qsizetype shown_characters = 80;
     QString text = QString::fromUtf8(field.data(), static_cast<qsizetype>(field.size()));
     if (text.size() > shown_characters)
         text = text.first(shown_characters) + QStringLiteral("…");
     return text;
 }
-
-} // namespace
 
 ListPreviewModel::ListPreviewModel(QObject* parent)
     : QAbstractTableModel(parent)
@@ -72,7 +66,7 @@ QVariant ListPreviewModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole: {
         const auto column = static_cast<std::size_t>(index.column());
-        return column < fields.size() ? shown_cell(fields[column]) : QString();
+        return column < fields.size() ? preview_text(fields[column]) : QString();
     }
     case Qt::FontRole:
         if (header_row_ && index.row() <= *header_row_) {

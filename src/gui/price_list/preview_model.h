@@ -38,6 +38,10 @@ private:
     std::optional<pricelist::ColumnRoles> roles_;
 };
 
+// A field as the preview shows it: cut after 80 characters, with "…" (the whole of it is in
+// the file). preview_text("Coste") == "Coste"
+QString preview_text(const std::string& field);
+
 // At most this many columns are shown and offered, so that a line of a million fields
 // costs no more than one of a few.
 inline constexpr int preview_columns = 200;
