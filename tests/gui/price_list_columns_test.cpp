@@ -4,6 +4,7 @@
 // and the table's header says which column plays which role.
 
 #include "gui/price_list/choices_dialog.h"
+#include "gui/price_list/preview_model.h"
 #include "gui/price_list_window_fixture.h"
 
 #include <QApplication>
@@ -165,6 +166,31 @@ TEST_F(PriceListColumnsTest, EveryKindOfListItCannotPriceReachesAPricedList)
         EXPECT_EQ(cell(row.row, QStringLiteral("Precio final")), QString::fromUtf8(row.final_price));
         EXPECT_EQ(choices_shown(), 0);
     }
+}
+
+// A header of five thousand columns, none of them the cost: the choices come up with
+// the reason cut short and the first columns only, in the preview and in the combos.
+TEST_F(PriceListColumnsTest, AHeaderOfThousandsOfColumnsShowsItsFirstOnes)
+{
+    QByteArray header, values;
+    for (int column = 0; column < 5000; ++column) {
+        header += (column > 0 ? ";c" : "c") + QByteArray::number(column);
+        values += column > 0 ? ";1" : "1";
+    }
+    write_file(QStringLiteral("ancha.csv"), header + "\r\n" + values + "\r\n");
+    open_list_window(QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0"),
+                     QDir::current().filePath(QStringLiteral("ancha.csv")));
+    ListColumnsDialog* dialog = choices();
+    ASSERT_NE(dialog, nullptr);
+    const QString problem = in_choices<QLabel>(dialog, "lista_columnas_problema")->text();
+    EXPECT_TRUE(problem.startsWith(QStringLiteral("ancha.csv: no hay columna de coste"))) << problem.toStdString();
+    EXPECT_LE(problem.size(), 301);
+    EXPECT_EQ(in_choices<QTableView>(dialog, "lista_columnas_vista")->model()->columnCount(), preview_columns);
+    EXPECT_EQ(in_choices<QComboBox>(dialog, "lista_columnas_coste")->count(), preview_columns);
+    EXPECT_EQ(in_choices<QComboBox>(dialog, "lista_columnas_iva")->count(), preview_columns + 1);
+    pick(dialog, "lista_columnas_coste", QStringLiteral("c7"));
+    open_with_choices(dialog);
+    EXPECT_EQ(summary(), QStringLiteral("ancha.csv: 1 fila con precio, 0 filas sin precio, 0 filas con pérdida"));
 }
 
 // Opened with Ctrl+L on a list that opened: the choices start from the columns the list was

@@ -91,7 +91,13 @@ ListColumnsDialog::ListColumnsDialog(QWidget* parent, const QString& path, const
     setWindowTitle(QStringLiteral("Columnas de la lista"));
     auto* column = new QVBoxLayout(this);
 
-    auto* why = named(new QLabel(problem, this), "lista_columnas_problema");
+    // A reason that lists a header of thousands of columns is cut: the preview shows them.
+    constexpr qsizetype longest_reason = 300;
+    auto* why = named(new QLabel(problem.size() > longest_reason
+                                     ? problem.first(longest_reason) + QStringLiteral("…")
+                                     : problem,
+                                 this),
+                      "lista_columnas_problema");
     why->setWordWrap(true);
     why->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     QFont bold = why->font();
