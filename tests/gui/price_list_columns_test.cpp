@@ -193,6 +193,17 @@ TEST_F(PriceListColumnsTest, AHeaderOfThousandsOfColumnsShowsItsFirstOnes)
     EXPECT_EQ(summary(), QStringLiteral("ancha.csv: 1 fila con precio, 0 filas sin precio, 0 filas con pérdida"));
 }
 
+// A list with no line at all has nothing to choose from: its message, and no choices.
+TEST_F(PriceListColumnsTest, AnEmptyListBringsNoChoices)
+{
+    write_file(QStringLiteral("vacia.csv"), "");
+    open_list_window(QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0"),
+                     QDir::current().filePath(QStringLiteral("vacia.csv")));
+    EXPECT_EQ(message(), QStringLiteral("vacia.csv: la lista está vacía"));
+    EXPECT_EQ(choices_shown(), 0);
+    EXPECT_TRUE(lista->findChildren<ListColumnsDialog*>().isEmpty());
+}
+
 // Opened with Ctrl+L on a list that opened: the choices start from the columns the list was
 // read with, a commission column set aside gives every row the field's commission, a
 // reprice and a save keep that layout (the bytes of the command with the same option), and

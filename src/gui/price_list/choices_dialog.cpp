@@ -74,6 +74,10 @@ void ask_list_columns(QWidget* parent, const QString& path, const QString& probl
                       const pricelist::ReadOptions& start, const ReadOptionsAnswer& answer)
 {
     auto* dialog = new ListColumnsDialog(parent, path, problem, start);
+    if (!problem.isEmpty() && !dialog->has_lines()) {
+        delete dialog;  // an empty list: nothing to choose from, and the window says why
+        return;
+    }
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     QObject::connect(dialog, &ListColumnsDialog::chosen, dialog, answer);
@@ -251,6 +255,11 @@ void ListColumnsDialog::read_preview()
     const QSignalBlocker quiet(cabecera_);
     cabecera_->setRange(lines.empty() ? 0 : static_cast<int>(lines.front().line),
                         lines.empty() ? 0 : static_cast<int>(lines.back().line));
+}
+
+bool ListColumnsDialog::has_lines() const
+{
+    return model_->rowCount() > 0;
 }
 
 std::optional<int> ListColumnsDialog::header_row() const

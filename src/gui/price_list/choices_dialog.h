@@ -43,7 +43,8 @@ class ListPreviewModel;
 using ReadOptionsAnswer = std::function<void(const pricelist::ReadOptions& read)>;
 
 // Opens the choices over parent for the list at path; problem, when not empty, is why the
-// list could not be priced, shown above the preview.
+// list could not be priced, shown above the preview. With a problem and no line to show
+// (an empty list), nothing opens.
 void ask_list_columns(QWidget* parent, const QString& path, const QString& problem,
                       const pricelist::ReadOptions& start, const ReadOptionsAnswer& answer);
 
@@ -56,6 +57,8 @@ public:
 
     // The options as chosen: those the dialog started from, with its choices in place.
     pricelist::ReadOptions options() const;
+    // The preview holds a line at least.
+    bool has_lines() const;
 
 Q_SIGNALS:
     void chosen(const pricelist::ReadOptions& read);

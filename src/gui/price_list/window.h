@@ -9,7 +9,9 @@
 // blocks, so typing and scrolling never wait for a long list. The loader says which
 // request is under way; the window keeps no state of its own about it. The three fields
 // (fields.h) start from the main window's values and never write back to it or to
-// data.json; every edit in them reprices the list.
+// data.json; every edit in them reprices the list. A list that cannot be priced as it
+// stands brings up the column choices (choices_dialog.h), and is read again with what the
+// user chose there; the list shown keeps those options for the next choices.
 
 #include "gui/price_list/errors.h"
 #include "gui/price_list/fields.h"
