@@ -68,6 +68,31 @@ std::optional<std::size_t> chosen_column(const QComboBox* combo)
                                                      : std::nullopt;
 }
 
+// The row of the record that holds a line: a quoted field may span several lines.
+int row_of_line(const std::vector<pricelist::PreviewLine>& lines, std::uint64_t line)
+{
+    int row = 0;
+    while (row + 1 < static_cast<int>(lines.size()) && lines[static_cast<std::size_t>(row + 1)].line <= line)
+        ++row;
+    return row;
+}
+
+// The header line the list was opened with, else the first line that names a cost column
+// (a banner above it), else the first line.
+int first_header_row(const std::vector<pricelist::PreviewLine>& lines, std::uint64_t header_line)
+{
+    if (header_line != 0)
+        return row_of_line(lines, header_line);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto& fields = lines[i].fields;
+        if (std::any_of(fields.begin(), fields.end(), [](const std::string& field) {
+                return pricelist::role_of(field) == pricelist::ColumnRole::costo;
+            }))
+            return static_cast<int>(i);
+    }
+    return 0;
+}
+
 } // namespace
 
 void ask_list_columns(QWidget* parent, const QString& path, const QString& problem,
@@ -134,29 +159,7 @@ ListColumnsDialog::ListColumnsDialog(QWidget* parent, const QString& path, const
     vista_->setAccessibleDescription(QStringLiteral("La línea elegida es la cabecera"));
     column->addWidget(vista_, 1);
 
-    auto* grid = new QGridLayout;
-    column->addLayout(grid);
-    cabecera_ = named(new QSpinBox(this), "lista_columnas_cabecera");
-    auto* cabecera_caption = new QLabel(QStringLiteral("Línea de la ca&becera"), this);
-    grid->addWidget(cabecera_caption, 0, 0);
-    grid->addWidget(cabecera_, 0, 1);
-    name_by_caption(cabecera_caption, cabecera_);
-    cabecera_->setAccessibleName(QStringLiteral("Línea de la cabecera"));
-    separador_ = add_choice(grid, 0, 2, QStringLiteral("&Separador de campos"), "lista_columnas_separador");
-    for (const char* name : delimiter_names)
-        separador_->addItem(QString::fromUtf8(name));
-    separador_->setCurrentIndex(index_of(delimiters, start.delimiter));
-    coste_ = add_choice(grid, 1, 0, QStringLiteral("C&oste"), "lista_columnas_coste");
-    coste_->setPlaceholderText(QStringLiteral("elija una columna"));
-    decimal_ = add_choice(grid, 1, 2, QStringLiteral("Separador &decimal"), "lista_columnas_decimal");
-    for (const char* name : decimal_names)
-        decimal_->addItem(QString::fromUtf8(name));
-    decimal_->setCurrentIndex(index_of(decimal_choices, start.decimal));
-    porcentajes_ = {add_choice(grid, 2, 0, QStringLiteral("Co&misión %"), "lista_columnas_comision"),
-                    add_choice(grid, 2, 2, QStringLiteral("&IVA %"), "lista_columnas_iva"),
-                    add_choice(grid, 3, 0, QStringLiteral("Desc&uento %"), "lista_columnas_descuento")};
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
+    column->addLayout(make_choices(start));
 
     auto* buttons = new QDialogButtonBox(this);
     abrir_ = named(buttons->addButton(QStringLiteral("&Abrir con estas columnas"), QDialogButtonBox::AcceptRole),
@@ -180,55 +183,52 @@ ListColumnsDialog::ListColumnsDialog(QWidget* parent, const QString& path, const
     });
     connect(vista_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (!current.isValid() || current.row() == header_row())
-                    return;
-                const Wanted wanted = current_choices();
-                show_header_row(current.row());
-                fill_columns(wanted);
+                if (current.isValid())
+                    take_header_row(current.row());
             });
     connect(cabecera_, &QSpinBox::valueChanged, this, [this](int line) {
-        // The record that holds the line: a quoted field may span several lines.
-        const auto& lines = model_->preview().lines;
-        int row = 0;
-        while (row + 1 < static_cast<int>(lines.size())
-               && lines[static_cast<std::size_t>(row + 1)].line <= static_cast<std::uint64_t>(line))
-            ++row;
-        if (row == header_row())
-            return;
-        const Wanted wanted = current_choices();
-        show_header_row(row);
-        fill_columns(wanted);
+        take_header_row(row_of_line(model_->preview().lines, static_cast<std::uint64_t>(line)));
     });
     for (QComboBox* combo : {coste_, porcentajes_[0], porcentajes_[1], porcentajes_[2]})
         connect(combo, &QComboBox::currentIndexChanged, this, &ListColumnsDialog::show_roles);
 
     read_preview();
-    // The header line the list was opened with, else the first line that names a cost
-    // column (a banner above it), else the first line.
-    const auto& lines = model_->preview().lines;
-    int row = 0;
-    if (start.header_line != 0) {
-        while (row + 1 < static_cast<int>(lines.size())
-               && lines[static_cast<std::size_t>(row + 1)].line <= start.header_line)
-            ++row;
-    } else {
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const auto& fields = lines[i].fields;
-            if (std::any_of(fields.begin(), fields.end(), [](const std::string& field) {
-                    return pricelist::role_of(field) == pricelist::ColumnRole::costo;
-                })) {
-                row = static_cast<int>(i);
-                break;
-            }
-        }
-    }
-    show_header_row(std::min(row, model_->rowCount() - 1));
+    show_header_row(std::min(first_header_row(model_->preview().lines, start.header_line),
+                             model_->rowCount() - 1));
     fill_columns({start.cost_column, {start.comision_column, start.iva_column, start.descuento_column}});
 
     set_tab_order({vista_, cabecera_, separador_, coste_, decimal_, porcentajes_[0], porcentajes_[1],
                    porcentajes_[2], abrir_, cancelar});
     fit_to_screen(this, {620, 460});
     vista_->setFocus();
+}
+
+// The header line's spin box and the six combos, two to a row, captions before them.
+QGridLayout* ListColumnsDialog::make_choices(const pricelist::ReadOptions& start)
+{
+    auto* grid = new QGridLayout;
+    cabecera_ = named(new QSpinBox(this), "lista_columnas_cabecera");
+    auto* cabecera_caption = new QLabel(QStringLiteral("Línea de la ca&becera"), this);
+    grid->addWidget(cabecera_caption, 0, 0);
+    grid->addWidget(cabecera_, 0, 1);
+    name_by_caption(cabecera_caption, cabecera_);
+    cabecera_->setAccessibleName(QStringLiteral("Línea de la cabecera"));
+    separador_ = add_choice(grid, 0, 2, QStringLiteral("&Separador de campos"), "lista_columnas_separador");
+    for (const char* name : delimiter_names)
+        separador_->addItem(QString::fromUtf8(name));
+    separador_->setCurrentIndex(index_of(delimiters, start.delimiter));
+    coste_ = add_choice(grid, 1, 0, QStringLiteral("C&oste"), "lista_columnas_coste");
+    coste_->setPlaceholderText(QStringLiteral("elija una columna"));
+    decimal_ = add_choice(grid, 1, 2, QStringLiteral("Separador &decimal"), "lista_columnas_decimal");
+    for (const char* name : decimal_names)
+        decimal_->addItem(QString::fromUtf8(name));
+    decimal_->setCurrentIndex(index_of(decimal_choices, start.decimal));
+    porcentajes_ = {add_choice(grid, 2, 0, QStringLiteral("Co&misión %"), "lista_columnas_comision"),
+                    add_choice(grid, 2, 2, QStringLiteral("&IVA %"), "lista_columnas_iva"),
+                    add_choice(grid, 3, 0, QStringLiteral("Desc&uento %"), "lista_columnas_descuento")};
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    return grid;
 }
 
 QComboBox* ListColumnsDialog::add_choice(QGridLayout* grid, int row, int column, const QString& caption,
@@ -265,6 +265,17 @@ bool ListColumnsDialog::has_lines() const
 std::optional<int> ListColumnsDialog::header_row() const
 {
     return model_->header_row();
+}
+
+// A header line the user chose: the combos are filled from it, keeping what they held
+// where it has the same names.
+void ListColumnsDialog::take_header_row(int row)
+{
+    if (row == header_row())
+        return;
+    const Wanted wanted = current_choices();
+    show_header_row(row);
+    fill_columns(wanted);
 }
 
 void ListColumnsDialog::show_header_row(int row)

@@ -70,9 +70,11 @@ private:
         std::array<pricelist::ColumnChoice, 3> percentages;  // commission, VAT, discount
     };
 
+    QGridLayout* make_choices(const pricelist::ReadOptions& start);
     QComboBox* add_choice(QGridLayout* grid, int row, int column, const QString& caption,
                           const char* name);
     void read_preview();
+    void take_header_row(int row);
     void show_header_row(int row);
     void fill_columns(const Wanted& wanted);
     Wanted current_choices() const;
