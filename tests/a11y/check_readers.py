@@ -209,7 +209,8 @@ def check_price_list_window(events):
     check(len(heard) == 1 and heard[0].startswith("productos.csv: ")
           and "con pérdida" in heard[0],
           f"the summary should be spoken once the list is read, spoke {heard}")
-    tab_walk(window, events, [("push button", "Guardar como…"), ("text", "Comisión %"),
+    tab_walk(window, events, [("push button", "Guardar como…"), ("push button", "Columnas…"),
+                              ("text", "Comisión %"),
                               ("text", "IVA (impuesto) %"), ("text", "Descuento %"),
                               # Qt names a combo box by its current entry on Linux; its
                               # caption, "Mostrar:", is its label relation.

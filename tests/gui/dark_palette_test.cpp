@@ -3,6 +3,7 @@
 // except where the program's own rules give both colours; those must be exactly them.
 
 #include "gui/look_fixture.h"
+#include "gui/price_list/choices_dialog.h"
 #include "gui/price_list/window_fixture.h"
 
 #include <QAbstractButton>
@@ -300,6 +301,29 @@ TEST_F(DarkPaletteTest, PriceListWindowStaysReadable)
             EXPECT_GE(contrast(drawn), 4.5) << qPrintable(drawn.text.name()) << " on "
                                             << qPrintable(drawn.background.name());
         }
+    }
+}
+
+// The column choices mark the header line and the banner with fonts alone, so the preview
+// keeps the palette's own colours; their labels, buttons and the reason stay readable.
+TEST_F(DarkPaletteTest, ColumnChoicesStayReadable)
+{
+    tarvello::PriceListWindow* list = tarvello::open_price_list_window(
+        window.get(), {QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0")});
+    list->open_file(fixture("rotulo.csv"));
+    tarvello::ListColumnsDialog* choices = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        choices = list->findChild<tarvello::ListColumnsDialog*>(QStringLiteral("lista_columnas_dialogo"));
+        return choices && choices->isVisible();
+    }, list_wait_ms));
+    expect_readable(choices, {});
+    const auto* preview = choices->findChild<QTableView*>(QStringLiteral("lista_columnas_vista"));
+    ASSERT_GT(preview->model()->rowCount(), 3);
+    for (int row = 0; row < preview->model()->rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        const QModelIndex cell = preview->model()->index(row, 0);
+        EXPECT_FALSE(cell.data(Qt::ForegroundRole).isValid());
+        EXPECT_FALSE(cell.data(Qt::BackgroundRole).isValid());
     }
 }
 

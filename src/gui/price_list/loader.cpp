@@ -98,20 +98,24 @@ void PriceListLoader::read_list(Generation generation, const StopFlag& stop,
                                 const pricelist::DefaultPercentages& defaults)
 {
     const QString name = QFileInfo(path).fileName() + QStringLiteral(": ");
-    const auto fail = [&](const std::string& why) {
-        post_end(generation, [this, message = name + QString::fromStdString(why)] {
+    const auto fail = [&](const std::string& why, bool columns = false) {
+        post_end(generation, [this, message = name + QString::fromStdString(why), columns] {
             Q_EMIT failed(message);
+            if (columns)
+                Q_EMIT columns_unclear(message);
         });
     };
     post(generation, [this] { Q_EMIT progress(-1); });
     ListInput input;
     if (auto problem = open_list_input(QFile::encodeName(path).toStdString(), input))
         return fail(*problem);
+    bool analysed = false;  // a failure before is one of the list's header and columns
     try {
         pricelist::ReadOptions stoppable = read;
         stoppable.stop_requested = [&stop] { return stop.stopped(); };
         auto layout = std::make_shared<const pricelist::ListLayout>(
             pricelist::analyse_price_list(input.stream, stoppable));
+        analysed = true;
         try {
             pricelist::check_defaults(*layout, defaults);
         } catch (const pricelist::PriceListError& error) {
@@ -126,7 +130,7 @@ void PriceListLoader::read_list(Generation generation, const StopFlag& stop,
         auto decimals = std::make_shared<const pricelist::AmbiguousDecimals>(error);
         post_end(generation, [this, decimals] { Q_EMIT ambiguous(decimals); });
     } catch (const pricelist::PriceListError& error) {
-        fail(error.what());
+        fail(error.what(), !analysed);
     }
 }
 

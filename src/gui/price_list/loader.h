@@ -13,7 +13,10 @@
 // columns or decimals cannot be made out (ambiguous() for decimals with two readings, so
 // the window can ask and open again with DecimalChoice::comma or ::point;
 // defaults_refused() when the list needs a default the percentages do not give, so the
-// window can open it again once they do). Otherwise
+// window can open it again once they do). When what failed was making out the list's
+// header and columns (no cost column, a delimiter or field count that does not fit),
+// columns_unclear() follows failed(), so that the window can offer the column choices.
+// Otherwise
 // list_started(), then the rows in batches of blocks through rows_ready() as they are
 // priced (row_batcher.h), progress() along the way, and list_read() at the end.
 // Saving goes through the command line's writer (listio/list_output.h), so it writes the
@@ -58,6 +61,9 @@ public:
 
 Q_SIGNALS:
     void failed(const QString& message);
+    // Right after failed(), with its message, when choosing the header line, the columns or
+    // the delimiter could make the list readable.
+    void columns_unclear(const QString& message);
     void ambiguous(std::shared_ptr<const pricelist::AmbiguousDecimals> decimals);
     // What check_defaults says of the list and the percentages it was opened with.
     void defaults_refused(const QString& message, pricelist::DefaultPercentages defaults);

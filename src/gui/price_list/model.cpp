@@ -1,5 +1,6 @@
 #include "gui/price_list/model.h"
 
+#include "gui/price_list/column_role_text.h"
 #include "gui/widget_style.h"
 #include "pricelist/price_list_writer.h"
 
@@ -201,8 +202,10 @@ QVariant PriceListModel::data(const QModelIndex& index, int role) const
 
 QVariant PriceListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole || !list_.layout)
+    if (!list_.layout)
         return {};
+    if (role != Qt::DisplayRole)
+        return orientation == Qt::Horizontal ? column_role_header_data(*list_.layout, section, role) : QVariant();
     if (orientation == Qt::Vertical) {
         const auto r = static_cast<std::size_t>(section);
         return QString::number(list_.blocks[r / block_rows]->line(r % block_rows));

@@ -2,6 +2,7 @@
 
 #include "core/number_text.h"
 #include "gui/accessibility.h"
+#include "gui/price_list/choices_dialog.h"
 #include "gui/price_list/column_fit.h"
 #include "gui/price_list/dialogs.h"
 #include "gui/price_list/find_bar.h"
@@ -99,7 +100,7 @@ PriceListWindow::PriceListWindow(QWidget* main_window, const PercentageTexts& st
     connect_loader();
     fit_to_screen(this, own_minimum);
     const auto& fields = fields_->fields();
-    set_tab_order({abrir_, guardar_, cancelar_, fields[0], fields[1], fields[2], filtro_,
+    set_tab_order({abrir_, guardar_, columnas_, cancelar_, fields[0], fields[1], fields[2], filtro_,
                    buscar_->field(), tabla_, errores_});
     abrir_->setFocus();
 }
@@ -117,6 +118,11 @@ QWidget* PriceListWindow::make_buttons()
     guardar_->setShortcut(QKeySequence::Save);
     guardar_->setEnabled(false);
     connect(guardar_, &QPushButton::clicked, this, &PriceListWindow::choose_save_file);
+    columnas_ = named(new QPushButton(QStringLiteral("Columnas…"), row), "lista_columnas");
+    columnas_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    columnas_->setToolTip(QStringLiteral("La línea de la cabecera y las columnas de la lista (Ctrl+L)"));
+    columnas_->setEnabled(false);
+    connect(columnas_, &QPushButton::clicked, this, [this] { choose_columns(); });
     progreso_ = named(new QProgressBar(row), "lista_progreso");
     progreso_->setAccessibleName(QStringLiteral("Progreso"));
     progreso_->setRange(0, 1000);
@@ -133,10 +139,11 @@ QWidget* PriceListWindow::make_buttons()
             buscar_->close_bar();
     });
 
-    for (QPushButton* button : {abrir_, guardar_})
+    for (QPushButton* button : {abrir_, guardar_, columnas_})
         button->setFont(arial(13, Weight::Bold));
     box->addWidget(abrir_);
     box->addWidget(guardar_);
+    box->addWidget(columnas_);
     box->addStretch(1);
     box->addWidget(progreso_, 2);
     box->addWidget(cancelar_);
@@ -264,6 +271,12 @@ void PriceListWindow::connect_loader()
                 refused_defaults_ = defaults;
                 open_waiting_list();  // the fields may give it already
             });
+    connect(loader_, &PriceListLoader::columns_unclear, this, [this](const QString& message) {
+        columns_path_ = requested_path_;
+        columns_read_ = requested_read_;
+        columnas_->setEnabled(loader_->job() == PriceListLoader::Job::none);
+        choose_columns(message);
+    });
     connect(loader_, &PriceListLoader::ambiguous, this,
             [this](std::shared_ptr<const pricelist::AmbiguousDecimals> decimals) {
                 show_idle();
@@ -275,6 +288,8 @@ void PriceListWindow::connect_loader()
                 previous_path_ = model_->complete() ? opened_path_ : QString();
                 model_->start(std::move(layout), defaults);
                 opened_path_ = requested_path_;
+                columns_path_ = requested_path_;
+                columns_read_ = requested_read_;
                 show_summary();
             });
     connect(loader_, &PriceListLoader::rows_ready, this,
@@ -291,6 +306,7 @@ void PriceListWindow::connect_loader()
         show_summary();
         announcer_->announce(resumen_->text());
         reprice_from_fields();  // the fields may have changed while the list was read
+        offer_columns_if_nothing_priced();
     });
     connect(loader_, &PriceListLoader::repriced, this,
             [this](pricelist::SharedMarks marks, pricelist::DefaultPercentages defaults) {
@@ -378,7 +394,7 @@ void PriceListWindow::open_waiting_list()
     const std::optional<pricelist::DefaultPercentages> defaults = fields_->read();
     if (!defaults || (refused_defaults_ && same(*defaults, *refused_defaults_)))
         return;
-    open_file(QString(waiting_path_), requested_decimal_);  // a copy: open_file clears it
+    open_file(QString(waiting_path_), pricelist::ReadOptions(requested_read_));  // copies: open_file clears them
 }
 
 // While no job is under way, says which percentages the table's prices are for when a
@@ -418,10 +434,10 @@ void PriceListWindow::choose_file()
                      [this](const QString& path) { open_file(path); });
 }
 
-void PriceListWindow::open_file(const QString& path, pricelist::DecimalChoice decimal)
+void PriceListWindow::open_file(const QString& path, const pricelist::ReadOptions& read)
 {
     requested_path_ = path;
-    requested_decimal_ = decimal;
+    requested_read_ = read;
     waiting_path_.clear();
     refused_defaults_.reset();
     const std::optional<pricelist::DefaultPercentages> defaults = fields_->read();
@@ -432,17 +448,38 @@ void PriceListWindow::open_file(const QString& path, pricelist::DecimalChoice de
                          .arg(QFileInfo(path).fileName(), fields_->problem()));
         return;
     }
-    pricelist::ReadOptions read;
-    read.decimal = decimal;
     loader_->open(path, read, *defaults);
     show_busy();
 }
 
 void PriceListWindow::ask_decimals(const pricelist::AmbiguousDecimals& decimals)
 {
-    ask_decimal_mark(this, decimals, [this, path = requested_path_](pricelist::DecimalChoice choice) {
-        open_file(path, choice);
+    ask_decimal_mark(this, decimals, [this, path = requested_path_, read = requested_read_](
+                                         pricelist::DecimalChoice choice) mutable {
+        read.decimal = choice;
+        open_file(path, read);
     });
+}
+
+void PriceListWindow::choose_columns(const QString& problem)
+{
+    if (columns_path_.isEmpty())
+        return;
+    ask_list_columns(this, columns_path_, problem, columns_read_,
+                     [this, path = columns_path_](const pricelist::ReadOptions& read) { open_file(path, read); });
+}
+
+// A list of which no row could be priced was most likely read with the wrong columns (a
+// VAT column holding a tax's name): the choices are offered with the first row's reason.
+void PriceListWindow::offer_columns_if_nothing_priced()
+{
+    const PriceListModel::Counts counts = model_->counts();
+    if (counts.priced > 0 || counts.not_priced == 0)
+        return;
+    const pricelist::RowError first = model_->error(model_->error_row(0));
+    choose_columns(QStringLiteral("%1: ninguna fila tiene precio (línea %2: %3)")
+                       .arg(QFileInfo(opened_path_).fileName(), QString::number(first.line),
+                            QString::fromStdString(first.message())));
 }
 
 void PriceListWindow::choose_save_file()
@@ -509,6 +546,7 @@ void PriceListWindow::show_busy()
     progreso_->show();
     cancelar_->setEnabled(true);
     guardar_->setEnabled(false);
+    columnas_->setEnabled(false);
 }
 
 // Called once the loader ended its request.
@@ -518,6 +556,7 @@ void PriceListWindow::show_idle()
     cancelar_->setEnabled(false);
     guardar_->setEnabled(model_->layout() != nullptr && model_->complete());
     show_prices_note();
+    columnas_->setEnabled(!columns_path_.isEmpty());
 }
 
 // A list whose reading stopped before its last row is no list to show or save: the list

@@ -12,7 +12,9 @@
 // data.json; every edit in them reprices the list. A field that cannot be used leaves the
 // table as it was, and a line over the table says which percentages its prices are for;
 // "Guardar como…" then refuses with the field's reason. A list that needs a default the
-// fields do not give waits, and opens as soon as they give it.
+// fields do not give waits, and opens as soon as they give it. A list that cannot be
+// priced as it stands brings up the column choices (choices_dialog.h), and is read again
+// with what the user chose there; the list shown keeps those options for the next choices.
 
 #include "gui/price_list/errors.h"
 #include "gui/price_list/fields.h"
@@ -46,10 +48,13 @@ public:
 
     // Asks for a list with a file dialog showing CSV files, then opens it.
     void choose_file();
-    // Reads and prices the list at path; the list shown so far comes back if the new one
-    // cannot be read to its end or its reading is cancelled.
-    void open_file(const QString& path,
-                   pricelist::DecimalChoice decimal = pricelist::DecimalChoice::automatic);
+    // Reads and prices the list at path, as read says (by default the header on the first
+    // line, the columns found by their names); the list shown so far comes back if the new
+    // one cannot be read to its end or its reading is cancelled.
+    void open_file(const QString& path, const pricelist::ReadOptions& read = {});
+    // The column choices (choices_dialog.h) for the list shown, or for the last one that
+    // could not be read for its columns; problem says why they are offered, if they are.
+    void choose_columns(const QString& problem = {});
     // Asks where to save with a file dialog, then saves.
     void choose_save_file();
     // Writes the priced list to path, asking first when path is the opened list; refuses,
@@ -72,6 +77,7 @@ private:
     void open_waiting_list();
     void show_prices_note();
     void ask_decimals(const pricelist::AmbiguousDecimals& decimals);
+    void offer_columns_if_nothing_priced();
     void write(const QString& path);
     void cancel();
 
@@ -91,6 +97,7 @@ private:
 
     QPushButton* abrir_ = nullptr;
     QPushButton* guardar_ = nullptr;
+    QPushButton* columnas_ = nullptr;
     QPushButton* cancelar_ = nullptr;
     QProgressBar* progreso_ = nullptr;
     PercentageFields* fields_ = nullptr;
@@ -105,13 +112,17 @@ private:
     ResultAnnouncer* announcer_ = nullptr;
 
     QString requested_path_;  // the list being opened, or the last one asked for
-    pricelist::DecimalChoice requested_decimal_ = pricelist::DecimalChoice::automatic;
     QString opened_path_;     // the list shown
     QString previous_path_;   // the list shown before the one being read
     // A list that waits for the fields to give the defaults it needs, and the percentages
     // it was refused with.
     QString waiting_path_;
     std::optional<pricelist::DefaultPercentages> refused_defaults_;
+    pricelist::ReadOptions requested_read_;  // how the list being opened is read
+    // The list the column choices are for, and how it was read: the list shown, or one
+    // that failed for its columns since.
+    QString columns_path_;
+    pricelist::ReadOptions columns_read_;
     int wide_enough_ = 0;                  // width that shows every column of the first rows
     bool defaults_problem_shown_ = false;  // the message line says a default is missing
 };
