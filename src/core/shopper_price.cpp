@@ -6,17 +6,23 @@
 
 namespace tarvello {
 
-QString flag_text(PriceFlag flag)
+std::string_view flag_words(PriceFlag flag)
 {
     switch (flag) {
     case PriceFlag::none:
         return {};
     case PriceFlag::loss:
-        return QStringLiteral("pérdida");
+        return "pérdida";
     case PriceFlag::below_minimum:
-        return QStringLiteral("bajo el margen mínimo");
+        return "bajo el margen mínimo";
     }
     return {};
+}
+
+QString flag_text(PriceFlag flag)
+{
+    const std::string_view words = flag_words(flag);
+    return QString::fromUtf8(words.data(), static_cast<qsizetype>(words.size()));
 }
 
 std::optional<ShopperFigures> shopper_figures(std::int64_t pvp_cents, const PriceInputs& in,

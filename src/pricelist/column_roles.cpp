@@ -93,7 +93,8 @@ ColumnRole role_of(std::string_view header)
     return found == role_names.end() ? ColumnRole::none : found->role;
 }
 
-ColumnRoles find_column_roles(const std::vector<std::string>& headers, std::string_view cost_column)
+ColumnRoles find_column_roles(const std::vector<std::string>& headers, std::string_view cost_column,
+                              std::string_view target_column)
 {
     ColumnRoles roles;
     std::optional<std::size_t> costo;
@@ -119,6 +120,21 @@ ColumnRoles find_column_roles(const std::vector<std::string>& headers, std::stri
         throw PriceListError("no hay columna de coste (coste, costo, precio de compra…); columnas: "
                              + listed_columns(headers));
     roles.costo = *costo;
+    if (!target_column.empty()) {
+        const std::string wanted_target = header_key(target_column);
+        const auto found = std::find_if(headers.begin(), headers.end(), [&](const std::string& header) {
+            return header_key(header) == wanted_target;
+        });
+        if (found == headers.end())
+            throw PriceListError("no hay columna " + quoted_for_message(target_column)
+                                 + "; columnas: " + listed_columns(headers));
+        const auto target = static_cast<std::size_t>(found - headers.begin());
+        if (target == roles.costo || target == roles.comision || target == roles.iva
+            || target == roles.descuento)
+            throw PriceListError("la columna " + quoted_for_message(*found)
+                                 + " no puede dar el precio objetivo: ya da el coste o un porcentaje");
+        roles.precio_objetivo = target;
+    }
     return roles;
 }
 

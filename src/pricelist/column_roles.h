@@ -26,16 +26,22 @@ std::string header_key(std::string_view header);
 ColumnRole role_of(std::string_view header);
 
 // The column of each role: the first of its name, or for the cost the column named
-// `cost_column` when that is not empty.
+// `cost_column` when that is not empty. The target price (the price the shopper should
+// pay) has no name of its own: it is the column named `target_column`, when given.
 struct ColumnRoles {
     std::size_t costo = 0;
     std::optional<std::size_t> comision, iva, descuento;
+    std::optional<std::size_t> precio_objetivo;
 };
 
 // Throws PriceListError naming the columns the header has when no cost column is found:
 // "no hay columna de coste (coste, costo, precio de compra…); columnas: \"pvp\", \"iva\"",
-// or "no hay columna \"X\"; columnas: …" for a `cost_column` that is not there.
+// or "no hay columna \"X\"; columnas: …" for a `cost_column` or a `target_column` that is
+// not there, or for a `target_column` that is the cost's or a percentage's ("la columna
+// \"coste\" no puede dar el precio objetivo: ya da el coste o un porcentaje"). Names are
+// compared as header_key compares them.
+// find_column_roles({"ref", "coste", "PVP"}, "", "pvp").precio_objetivo == 2
 ColumnRoles find_column_roles(const std::vector<std::string>& headers,
-                              std::string_view cost_column);
+                              std::string_view cost_column, std::string_view target_column = {});
 
 } // namespace tarvello::pricelist

@@ -60,6 +60,9 @@ std::vector<ColumnEvidence> number_columns(const ColumnRoles& roles)
     for (const std::optional<std::size_t>& column : {roles.comision, roles.iva, roles.descuento})
         if (column)
             columns.emplace_back(*column, CellKind::percentage);
+    // A target price is read as the cost is; its column keeps its own evidence.
+    if (roles.precio_objetivo)
+        columns.emplace_back(*roles.precio_objetivo, CellKind::amount);
     return columns;
 }
 
@@ -80,7 +83,7 @@ void first_pass(std::istream& in, const ReadOptions& options, ListLayout& layout
     layout.headers.clear();
     for (std::size_t i = 0; i < record.size(); ++i)
         layout.headers.emplace_back(record.field(i));
-    layout.roles = find_column_roles(layout.headers, options.cost_column);
+    layout.roles = find_column_roles(layout.headers, options.cost_column, options.target_column);
 
     std::vector<ColumnEvidence> columns = number_columns(layout.roles);
     for (std::uint64_t records = 1; reader.next(record); ++records) {

@@ -29,6 +29,7 @@ struct ReadOptions {
     char delimiter = 0;          // ';', ',', '\t' or '|' to force it; 0 to detect it
     DecimalChoice decimal = DecimalChoice::automatic;
     std::string cost_column;     // the cost column's header; empty to find it by name
+    std::string target_column;   // the target-price column's header; empty for none
     // Asked every few thousand records while the list is analysed; once it answers true the
     // analysis ends with Stopped. Empty: the analysis always runs to the end.
     std::function<bool()> stop_requested;
@@ -45,7 +46,7 @@ struct ListLayout {
     CsvDialect dialect;
     std::vector<std::string> headers; // UTF-8, as written
     ColumnRoles roles;
-    std::vector<DecimalSeparator> decimals;  // per column; none outside the four roles
+    std::vector<DecimalSeparator> decimals;  // per column; none outside the five roles
     // The list's decimal separator, ',' or '.': that of the cost column, else of the first
     // other number column that has one, else ',' for ";"-delimited lists and '.' otherwise.
     char decimal_mark = ',';

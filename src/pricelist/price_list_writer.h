@@ -1,21 +1,23 @@
 #pragma once
 
-// Writing a priced list: every input field as read, then seven result columns. The output
+// Writing a priced list: every input field as read, then the result columns
+// (result_columns.h): seven, and eight more in a run with commercial columns. The output
 // is deterministic, so the command line and the window's "Guardar como…" write the same
-// bytes for the same list and percentages.
+// bytes for the same list, percentages and commercial options.
 //
 // Result cells hold the numbers the window shows, without group separators and in the
 // output's decimal separator: two decimals rounded as format_fixed2, except "Margen de
-// ganancia %", which is format_shortest's form (30,0 or 22,22). A result that is not finite
-// (a discount of 100 makes the margins -inf and nan) is no spreadsheet number, so its cell
-// is left empty; so are all seven cells of a row that was not priced.
+// ganancia %", which is format_shortest's form (30,0 or 22,22). Empty cells as
+// ResultColumns says (a result that is not finite, a row that was not priced).
 
 #include "pricelist/list_layout.h"
 #include "pricelist/record.h"
+#include "pricelist/result_columns.h"
 #include "pricelist/row_pricing.h"
 
 #include <array>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,14 +29,12 @@ enum class OutputDialect {
     rfc4180,      // ",", decimal point, UTF-8 without BOM, CRLF
 };
 
-// The headers of the result columns, in the order written. None of them is a column role.
-inline constexpr std::array<std::string_view, 7> result_headers = {
-    "Descuento %", "Ganancia", "Subtotal", "Margen de ganancia %",
-    "Margen sobre costo %", "IVA %", "Precio final",
-};
+// The headers of the seven results of compute_price, written in every run.
+inline constexpr std::span<const std::string_view, plain_result_columns> result_headers =
+    std::span(all_result_headers).first<plain_result_columns>();
 
-// The seven result cells of a row, in result_headers' order, with `decimal_mark` as the
-// decimal separator; all empty when the row was not priced.
+// The seven result cells of a row as text, with `decimal_mark` as the decimal separator;
+// all empty when the row was not priced.
 // For cost 100, commission 30, VAT 21, discount 0 and ',':
 // "0,00", "42,86", "142,86", "30,0", "72,86", "21,00", "172,86"
 std::array<std::string, 7> result_cells(const PricedRow& row, char decimal_mark);
@@ -43,7 +43,9 @@ std::array<std::string, 7> result_cells(const PricedRow& row, char decimal_mark)
 // not written back: Excel ignores the byte-order mark of a file that has one.
 class PriceListWriter {
 public:
-    PriceListWriter(std::ostream& out, const ListLayout& layout, OutputDialect dialect);
+    // The result columns are those of `commercial` for this layout (ResultColumns).
+    PriceListWriter(std::ostream& out, const ListLayout& layout, OutputDialect dialect,
+                    const CommercialOptions& commercial);
 
     // The byte-order mark (spreadsheet dialect) and the header line.
     void write_header();
@@ -66,6 +68,7 @@ private:
     char decimal_mark_;
     bool byte_order_mark_;
     std::vector<std::string> headers_;
+    ResultColumns columns_;
     std::string line_;  // the line being built, written in one piece
     std::string cell_;  // the result cell being built
 };

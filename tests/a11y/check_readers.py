@@ -211,6 +211,8 @@ def check_price_list_window(events):
           f"the summary should be spoken once the list is read, spoke {heard}")
     tab_walk(window, events, [("push button", "Guardar como…"), ("text", "Comisión %"),
                               ("text", "IVA (impuesto) %"), ("text", "Descuento %"),
+                              # Without a rounding, "Importe" and "Sentido" are off.
+                              ("combo box", "Sin redondeo"), ("text", "Margen mínimo %"),
                               ("table", "Productos con precio"), ("list", "Filas sin precio"),
                               ("push button", "Abrir lista…")], "price list")
 

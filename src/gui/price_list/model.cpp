@@ -24,11 +24,14 @@ PriceListModel::PriceListModel(QObject* parent)
 {
 }
 
-void PriceListModel::start(pricelist::SharedLayout layout, const pricelist::DefaultPercentages& defaults)
+void PriceListModel::start(pricelist::SharedLayout layout, const pricelist::DefaultPercentages& defaults,
+                           const pricelist::CommercialOptions& commercial)
 {
     beginResetModel();
     layout_ = std::move(layout);
     defaults_ = defaults;
+    commercial_ = commercial;
+    columns_ = layout_ ? pricelist::ResultColumns(*layout_, commercial) : pricelist::ResultColumns();
     blocks_.clear();
     marks_.clear();
     error_rows_.clear();
@@ -42,7 +45,7 @@ void PriceListModel::start(pricelist::SharedLayout layout, const pricelist::Defa
 
 void PriceListModel::clear()
 {
-    start(nullptr, {});
+    start(nullptr, {}, {});
 }
 
 void PriceListModel::append(const pricelist::RowBatch& batch)
@@ -69,9 +72,23 @@ void PriceListModel::append(const pricelist::RowBatch& batch)
 }
 
 void PriceListModel::replace_marks(const std::vector<pricelist::BlockMarks>& marks,
-                                   const pricelist::DefaultPercentages& defaults)
+                                   const pricelist::DefaultPercentages& defaults,
+                                   const pricelist::CommercialOptions& commercial)
 {
+    const pricelist::ResultColumns columns(*layout_, commercial);
+    const int before = columnCount();
+    const int after = static_cast<int>(layout_->headers.size() + columns.size());
+    if (after > before)
+        beginInsertColumns({}, before, after - 1);
+    else if (after < before)
+        beginRemoveColumns({}, after, before - 1);
+    columns_ = columns;
+    if (after > before)
+        endInsertColumns();
+    else if (after < before)
+        endRemoveColumns();
     defaults_ = defaults;
+    commercial_ = commercial;
     cache_.row = -1;
     counts_ = {};
     error_rows_.clear();
@@ -90,6 +107,7 @@ void PriceListModel::add_counts(const pricelist::BlockMarks& marks)
     counts_.priced += marks.priced;
     counts_.not_priced += marks.not_priced;
     counts_.at_a_loss += marks.at_a_loss;
+    counts_.below_minimum += marks.below_minimum;
 }
 
 void PriceListModel::note_errors(std::size_t block_index)
@@ -112,10 +130,14 @@ const PriceListModel::PricedCells& PriceListModel::cells(int row) const
     if (cache_.row != row) {
         const auto r = static_cast<std::size_t>(row);
         blocks_[r / block_rows]->load(r % block_rows, cache_.record);
-        cache_.priced = pricelist::price_record(cache_.record, *layout_, defaults_);
-        const auto results = pricelist::result_cells(cache_.priced, layout_->decimal_mark);
-        for (std::size_t i = 0; i < results.size(); ++i)
-            cache_.results[i] = utf8(results[i]);
+        cache_.priced = pricelist::price_record(cache_.record, *layout_, defaults_, commercial_);
+        std::size_t i = 0;
+        std::string text;
+        columns_.for_each_cell(cache_.priced, [&](const pricelist::ResultCell& cell) {
+            text.clear();
+            pricelist::append_cell_text(text, cell, layout_->decimal_mark);
+            cache_.results[i++] = utf8(text);
+        });
         cache_.row = row;
     }
     return cache_;
@@ -135,7 +157,7 @@ int PriceListModel::columnCount(const QModelIndex& parent) const
 {
     if (parent.isValid() || !layout_)
         return 0;
-    return static_cast<int>(layout_->headers.size() + pricelist::result_headers.size());
+    return static_cast<int>(layout_->headers.size() + columns_.size());
 }
 
 QVariant PriceListModel::data(const QModelIndex& index, int role) const
@@ -157,11 +179,13 @@ QVariant PriceListModel::data(const QModelIndex& index, int role) const
             return palette::loss_red;
         if (row_mark == pricelist::RowMark::not_priced)
             return palette::yellow;
+        if (row_mark == pricelist::RowMark::below_minimum)
+            return palette::amber;
         return {};
     case Qt::ForegroundRole:
         if (row_mark == pricelist::RowMark::at_a_loss)
             return palette::white;
-        if (row_mark == pricelist::RowMark::not_priced)
+        if (row_mark == pricelist::RowMark::not_priced || row_mark == pricelist::RowMark::below_minimum)
             return palette::black;
         return {};
     case Qt::FontRole:
@@ -191,7 +215,7 @@ QVariant PriceListModel::headerData(int section, Qt::Orientation orientation, in
     const auto column = static_cast<std::size_t>(section);
     const std::size_t inputs = layout_->headers.size();
     return utf8(column < inputs ? std::string_view(layout_->headers[column])
-                                : pricelist::result_headers[column - inputs]);
+                                : columns_.headers()[column - inputs]);
 }
 
 } // namespace tarvello

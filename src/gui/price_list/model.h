@@ -1,13 +1,16 @@
 #pragma once
 
-// The table of an opened price list: the file's own columns, then the seven result columns
-// the command line writes, one row per record, with rows at a loss and rows that could not
-// be priced marked as the main window marks a loss. Rows arrive in batches of blocks (append);
+// The table of an opened price list: the file's own columns, then the result columns the
+// command line writes for the same options (pricelist/result_columns.h), one row per
+// record, with rows at a loss and rows that could not be priced marked as the main window
+// marks a loss, and rows under the minimum margin on amber as the sale-price window marks
+// them. Rows arrive in batches of blocks (append);
 // the result cells are priced again when they are shown (one row is cached), so only the
 // records and a mark per row are kept. Counts and the rows that could not be priced are
 // kept up to date for the summary and the error list.
 
 #include "pricelist/record_blocks.h"
+#include "pricelist/result_columns.h"
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -23,25 +26,30 @@ class PriceListModel : public QAbstractTableModel {
 
 public:
     struct Counts {
-        std::uint64_t priced = 0, not_priced = 0, at_a_loss = 0;
+        std::uint64_t priced = 0, not_priced = 0, at_a_loss = 0, below_minimum = 0;
     };
 
     explicit PriceListModel(QObject* parent = nullptr);
 
-    // Empties the table and takes the columns of a new list, priced with these defaults;
-    // its rows follow through append() until finish() says they are all in.
-    void start(pricelist::SharedLayout layout, const pricelist::DefaultPercentages& defaults);
+    // Empties the table and takes the columns of a new list, priced with these defaults and
+    // commercial options; its rows follow through append() until finish() says they are
+    // all in.
+    void start(pricelist::SharedLayout layout, const pricelist::DefaultPercentages& defaults,
+               const pricelist::CommercialOptions& commercial);
     void finish() { complete_ = true; }
     // Empties the table and forgets the list.
     void clear();
     void append(const pricelist::RowBatch& batch);
-    // The marks of every block priced again with new defaults.
+    // The marks of every block priced again with new defaults and commercial options; the
+    // commercial columns come or go with them.
     void replace_marks(const std::vector<pricelist::BlockMarks>& marks,
-                       const pricelist::DefaultPercentages& defaults);
+                       const pricelist::DefaultPercentages& defaults,
+                       const pricelist::CommercialOptions& commercial);
 
     const pricelist::SharedLayout& layout() const { return layout_; }
     const std::vector<pricelist::SharedBlock>& blocks() const { return blocks_; }
     const pricelist::DefaultPercentages& defaults() const { return defaults_; }
+    const pricelist::CommercialOptions& commercial() const { return commercial_; }
     Counts counts() const { return counts_; }
     // Every row of the list is in (see start()).
     bool complete() const { return complete_; }
@@ -66,7 +74,7 @@ private:
         int row = -1;
         pricelist::Record record;
         pricelist::PricedRow priced;
-        std::array<QString, 7> results;
+        std::array<QString, pricelist::all_result_headers.size()> results;
     };
 
     const PricedCells& cells(int row) const;
@@ -76,6 +84,8 @@ private:
 
     pricelist::SharedLayout layout_;
     pricelist::DefaultPercentages defaults_;
+    pricelist::CommercialOptions commercial_;
+    pricelist::ResultColumns columns_;
     std::vector<pricelist::SharedBlock> blocks_;
     std::vector<std::vector<pricelist::RowMark>> marks_;  // per block, per row
     std::vector<int> error_rows_;

@@ -55,6 +55,9 @@ PriceListWindow::PriceListWindow(QWidget* main_window, const PercentageTexts& st
     fields_ = new PercentageFields(start, this);
     connect(fields_, &PercentageFields::edited, this, &PriceListWindow::reprice_from_fields);
     column->addWidget(fields_);
+    commercial_ = new CommercialControls(this);
+    connect(commercial_, &CommercialControls::edited, this, &PriceListWindow::reprice_from_fields);
+    column->addWidget(commercial_);
 
     mensaje_ = named(new QLabel(this), "lista_mensaje");
     mensaje_->setWordWrap(true);
@@ -75,7 +78,9 @@ PriceListWindow::PriceListWindow(QWidget* main_window, const PercentageTexts& st
     connect_loader();
     fit_to_screen(this, {780, 500});
     const auto& fields = fields_->fields();
-    set_tab_order({abrir_, guardar_, cancelar_, fields[0], fields[1], fields[2], tabla_, errores_});
+    const auto& controls = commercial_->controls();
+    set_tab_order({abrir_, guardar_, cancelar_, fields[0], fields[1], fields[2], controls[0],
+                   controls[1], controls[2], controls[3], tabla_, errores_});
     abrir_->setFocus();
 }
 
@@ -167,9 +172,10 @@ void PriceListWindow::connect_loader()
                 ask_decimals(*decimals);
             });
     connect(loader_, &PriceListLoader::list_started, this,
-            [this](pricelist::SharedLayout layout, pricelist::DefaultPercentages defaults) {
+            [this](pricelist::SharedLayout layout, pricelist::DefaultPercentages defaults,
+                   pricelist::CommercialOptions commercial) {
                 show_message({});
-                model_->start(std::move(layout), defaults);
+                model_->start(std::move(layout), defaults, commercial);
                 opened_path_ = requested_path_;
                 show_summary();
             });
@@ -188,8 +194,12 @@ void PriceListWindow::connect_loader()
         reprice_from_fields();  // the fields may have changed while the list was read
     });
     connect(loader_, &PriceListLoader::repriced, this,
-            [this](pricelist::SharedMarks marks, pricelist::DefaultPercentages defaults) {
-                model_->replace_marks(*marks, defaults);
+            [this](pricelist::SharedMarks marks, pricelist::DefaultPercentages defaults,
+                   pricelist::CommercialOptions commercial) {
+                const int columns = model_->columnCount();
+                model_->replace_marks(*marks, defaults, commercial);
+                if (model_->columnCount() != columns)
+                    fit_columns();
                 show_idle();
                 show_summary();
                 reprice_from_fields();  // typing went on during the pricing
@@ -216,6 +226,15 @@ bool same(const pricelist::DefaultPercentages& a, const pricelist::DefaultPercen
     return a.comision == b.comision && a.iva == b.iva && a.descuento == b.descuento;
 }
 
+bool same(const pricelist::CommercialOptions& a, const pricelist::CommercialOptions& b)
+{
+    const auto rule = [](const pricelist::CommercialOptions& o) {
+        return o.rule ? std::optional(std::pair(o.rule->kind, o.rule->cents)) : std::nullopt;
+    };
+    return rule(a) == rule(b) && (!a.rule || a.direction == b.direction)
+        && a.margen_minimo == b.margen_minimo;
+}
+
 } // namespace
 
 // The same gates as the main window: a field that cannot be read, or a value out of range,
@@ -229,6 +248,13 @@ void PriceListWindow::reprice_from_fields()
     const std::optional<pricelist::DefaultPercentages> defaults = fields_->usable();
     if (!defaults)
         return;
+    QString problem;
+    const std::optional<pricelist::CommercialOptions> commercial = commercial_->read(problem);
+    if (!commercial) {
+        show_message(problem);
+        defaults_problem_shown_ = true;
+        return;
+    }
     try {
         pricelist::check_defaults(*model_->layout(), *defaults);
     } catch (const pricelist::PriceListError& error) {
@@ -238,9 +264,10 @@ void PriceListWindow::reprice_from_fields()
     }
     if (std::exchange(defaults_problem_shown_, false))
         show_message({});  // the fields are usable again; other messages stay
-    if (same(*defaults, model_->defaults()) && job != PriceListLoader::Job::repricing)
+    if (same(*defaults, model_->defaults()) && same(*commercial, model_->commercial())
+        && job != PriceListLoader::Job::repricing)
         return;
-    loader_->reprice(model_->blocks(), model_->layout(), *defaults);
+    loader_->reprice(model_->blocks(), model_->layout(), *defaults, *commercial);
     show_busy();
 }
 
@@ -257,10 +284,16 @@ void PriceListWindow::open_file(const QString& path, pricelist::DecimalChoice de
         show_message(QStringLiteral("Corrija los porcentajes: uno no se puede leer."));
         return;
     }
+    QString problem;
+    const std::optional<pricelist::CommercialOptions> commercial = commercial_->read(problem);
+    if (!commercial) {
+        show_message(problem);
+        return;
+    }
     requested_path_ = path;
     pricelist::ReadOptions read;
     read.decimal = decimal;
-    loader_->open(path, read, *defaults);
+    loader_->open(path, read, *defaults, *commercial);
     show_busy();
 }
 
@@ -295,7 +328,7 @@ void PriceListWindow::save_to(const QString& path)
 
 void PriceListWindow::write(const QString& path)
 {
-    loader_->save(path, model_->blocks(), model_->layout(), model_->defaults());
+    loader_->save(path, model_->blocks(), model_->layout(), model_->defaults(), model_->commercial());
     show_busy();
 }
 
@@ -369,10 +402,13 @@ void PriceListWindow::show_summary()
         return;
     }
     const PriceListModel::Counts counts = model_->counts();
-    resumen_->setText(QStringLiteral("%1: %2, %3, %4")
+    QString summary = QStringLiteral("%1: %2, %3, %4")
                           .arg(name, rows(counts.priced, "con precio"),
                                rows(counts.not_priced, "sin precio"),
-                               rows(counts.at_a_loss, "con pérdida")));
+                               rows(counts.at_a_loss, "con pérdida"));
+    if (model_->commercial().margen_minimo)
+        summary += QStringLiteral(", ") + rows(counts.below_minimum, "bajo el margen mínimo");
+    resumen_->setText(summary);
 }
 
 void PriceListWindow::fit_columns()

@@ -9,8 +9,10 @@
 // blocks, so typing and scrolling never wait for a long list. The loader says which
 // request is under way; the window keeps no state of its own about it. The three fields
 // (fields.h) start from the main window's values and never write back to it or to
-// data.json; every edit in them reprices the list.
+// data.json; every edit in them, and in the commercial controls below them
+// (commercial_controls.h), reprices the list.
 
+#include "gui/price_list/commercial_controls.h"
 #include "gui/price_list/errors.h"
 #include "gui/price_list/fields.h"
 #include "gui/price_list/loader.h"
@@ -79,6 +81,7 @@ private:
     QPushButton* cancelar_ = nullptr;
     QProgressBar* progreso_ = nullptr;
     PercentageFields* fields_ = nullptr;
+    CommercialControls* commercial_ = nullptr;
     QLabel* mensaje_ = nullptr;
     QLabel* resumen_ = nullptr;
     QTableView* tabla_ = nullptr;
@@ -88,7 +91,7 @@ private:
     QString requested_path_;  // the list being opened
     QString opened_path_;     // the list shown
     int wide_enough_ = 0;                  // width that shows every column of the first rows
-    bool defaults_problem_shown_ = false;  // the message line says a default is missing
+    bool defaults_problem_shown_ = false;  // the message line says why the fields cannot be used
 };
 
 // Opens a new price-list window over main_window, shows it and returns it.
