@@ -2,8 +2,11 @@
 
 #include "core/number_text.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace tarvello {
 
@@ -14,7 +17,7 @@ struct OptionName {
     std::string_view short_name;
 };
 
-constexpr std::array<OptionName, 9> option_names{{
+constexpr std::array<OptionName, 14> option_names{{
     {"--lista", ""},
     {"--salida", "-o"},
     {"--comision", ""},
@@ -24,6 +27,11 @@ constexpr std::array<OptionName, 9> option_names{{
     {"--separador", ""},
     {"--decimal", ""},
     {"--rfc4180", ""},
+    {"--terminacion", ""},
+    {"--multiplo", ""},
+    {"--sentido", ""},
+    {"--margen-minimo", ""},
+    {"--precio-objetivo", ""},
 }};
 
 // The option's long name, or empty for anything else.
@@ -55,6 +63,27 @@ std::optional<DecimalMark> read_decimal(std::string_view text)
     return std::nullopt;
 }
 
+std::optional<Direction> read_direction(std::string_view text)
+{
+    for (const Direction direction : {Direction::up, Direction::down, Direction::nearest}) {
+        if (direction_name(direction).toStdString() == text)
+            return direction;
+    }
+    return std::nullopt;
+}
+
+// The rule of --terminacion or --multiplo, or why the amount cannot be one.
+std::optional<std::string> store_rule(ListOptions& options, std::string_view name, std::string_view value)
+{
+    const RuleKind kind = name == "--terminacion" ? RuleKind::ending : RuleKind::multiple;
+    try {
+        options.rule = parse_rule(QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())), kind);
+    } catch (const InvalidAmount& refused) {
+        return "option '" + std::string(name) + "': " + refused.what();
+    }
+    return std::nullopt;
+}
+
 // Stores value for the option; one line saying why not when it cannot be read.
 std::optional<std::string> store(ListOptions& options, std::string_view name, std::string_view value)
 {
@@ -74,6 +103,19 @@ std::optional<std::string> store(ListOptions& options, std::string_view name, st
     } else if (name == "--decimal") {
         if (!(options.decimal = read_decimal(value)))
             return invalid("'coma' or 'punto'");
+    } else if (name == "--terminacion" || name == "--multiplo") {
+        return store_rule(options, name, value);
+    } else if (name == "--sentido") {
+        if (!(options.direction = read_direction(value)))
+            return "option '--sentido': '" + std::string(value) + "' no es arriba, abajo ni cercano";
+    } else if (name == "--margen-minimo") {
+        options.margen_minimo = read_rounded_either_mark(
+            QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
+        if (!options.margen_minimo || !std::isfinite(*options.margen_minimo))
+            return "option '--margen-minimo': '" + std::string(value)
+                   + "' no es un porcentaje como 25 o 25,5";
+    } else if (name == "--precio-objetivo") {
+        options.target_column = std::string(value);
     } else {
         std::optional<double>& percentage = name == "--comision" ? options.comision
                                             : name == "--iva"    ? options.iva
@@ -125,6 +167,14 @@ std::variant<ListOptions, std::string> parse_list_options(std::span<const std::s
         if (auto problem = store(options, name, value))
             return *problem;
     }
+    const auto given = [&](std::string_view name) {
+        return seen[static_cast<std::size_t>(
+            std::ranges::find(option_names, name, &OptionName::long_name) - option_names.begin())];
+    };
+    if (given("--terminacion") && given("--multiplo"))
+        return std::string("--terminacion y --multiplo no van juntas: elija una regla");
+    if (options.direction && !options.rule)
+        return std::string("--sentido necesita --terminacion o --multiplo");
     return options;
 }
 
