@@ -59,7 +59,7 @@ void PriceListWriter::write_row(const Record& record, const PricedRow& row)
     columns_.for_each_cell(row, [this](const ResultCell& cell) {
         line_ += delimiter_;
         if (cell.type == ResultCell::Type::number && decimal_mark_ != delimiter_)
-            return append_number_in_mark(line_, cell.number, cell.form, decimal_mark_);
+            return append_cell_text(line_, cell, decimal_mark_);
         if (cell.type == ResultCell::Type::empty)
             return;
         cell_.clear();

@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,10 +45,16 @@ struct ResultCell {
     double number = 0;                    // when number
     NumberForm form = NumberForm::fixed2; // when number
     std::string_view text;                // when text: UTF-8 that lives for the program
+    // A fixed2 number that is a whole number of cents (the figures at the shopper's price
+    // that are given to the cent): number == from_cents(cents), so a writer may write the
+    // cents as they are.
+    bool whole_cents = false;
+    std::int64_t cents = 0;
 };
 
 // The cell as CSV text, `decimal_mark` as the decimal separator, appended to out; empty
-// cells append nothing, and nothing is allocated beyond out's growth.
+// cells append nothing, and nothing is allocated beyond out's growth. Whole cents are
+// written from the integer, as append_number_in_mark would write their number.
 // append_cell_text(out, {ResultCell::Type::number, 30, NumberForm::shortest}, ',') appends "30,0"
 void append_cell_text(std::string& out, const ResultCell& cell, char decimal_mark);
 
@@ -104,13 +111,25 @@ void ResultColumns::for_each_cell(const PricedRow& row, Each&& each) const
     }
     const ShopperFigures& s = *row.commercial;
     const double nan = std::nan("");
-    number(from_cents(s.pvp_cents), NumberForm::fixed2);
-    number(s.base_imponible, NumberForm::fixed2);
-    number(from_cents(s.cuota_iva_cents), NumberForm::fixed2);
+    const auto cents = [&](std::int64_t value) {
+        each(ResultCell{ResultCell::Type::number, from_cents(value), NumberForm::fixed2, {}, true, value});
+    };
+    // A value round2 gave is the double nearest to its cents / 100; below 10^13 its cents
+    // come back exactly from value × 100 (see fixed2_cents). Below zero, where a -0.00
+    // keeps its sign, the number is written as it is.
+    const auto rounded = [&](double value) {
+        if (value >= 0 && value < 1e13 && !std::signbit(value))
+            cents(std::llround(value * 100));
+        else
+            number(value, NumberForm::fixed2);
+    };
+    cents(s.pvp_cents);
+    cents(s.pvp_cents - s.cuota_iva_cents);  // the cents of base_imponible
+    cents(s.cuota_iva_cents);
     number(s.ganancia, NumberForm::fixed2);
-    number(s.margen, NumberForm::fixed2);
-    number(s.comision.value_or(nan), NumberForm::fixed2);
-    number(s.coste_maximo.value_or(nan), NumberForm::fixed2);
+    rounded(s.margen);
+    rounded(s.comision.value_or(nan));
+    rounded(s.coste_maximo.value_or(nan));
     if (s.aviso == PriceFlag::none)
         each(ResultCell{});
     else
