@@ -36,11 +36,11 @@ void PriceListWriter::write_header()
         out_.write("\xEF\xBB\xBF", 3);
     for (std::size_t i = 0; i < headers_.size(); ++i) {
         if (i > 0)
-            line_ += delimiter_;
+            put(delimiter_);
         write_field(headers_[i]);
     }
     for (const std::string_view header : columns_.headers()) {
-        line_ += delimiter_;
+        put(delimiter_);
         write_field(header);
     }
     end_line();
@@ -51,15 +51,18 @@ void PriceListWriter::write_row(const Record& record, const PricedRow& row)
     const std::size_t fields = std::max(record.size(), width_);
     for (std::size_t i = 0; i < fields; ++i) {
         if (i > 0)
-            line_ += delimiter_;
+            put(delimiter_);
         write_field(i < record.size() ? record.field(i) : std::string_view());
     }
     // A number holds no quote or line break; only a decimal comma in a ","-delimited list
     // needs quotes, so only then, and for text, is a cell built apart.
     columns_.for_each_cell(row, [this](const ResultCell& cell) {
-        line_ += delimiter_;
-        if (cell.type == ResultCell::Type::number && decimal_mark_ != delimiter_)
-            return append_cell_text(line_, cell, decimal_mark_);
+        put(delimiter_);
+        if (cell.type == ResultCell::Type::number && decimal_mark_ != delimiter_) {
+            char* at = room(number_chars_capacity);
+            used_ += static_cast<std::size_t>(write_cell_text(at, cell, decimal_mark_) - at);
+            return;
+        }
         if (cell.type == ResultCell::Type::empty)
             return;
         cell_.clear();
@@ -81,23 +84,34 @@ void PriceListWriter::write_field(std::string_view field)
         return c == delimiter_ || c == '"' || c == '\r' || c == '\n';
     });
     if (plain) {
-        line_ += field;
+        put(field);
         return;
     }
-    line_ += '"';
+    put('"');
     for (const char c : field) {
         if (c == '"')
-            line_ += '"';
-        line_ += c;
+            put('"');
+        put(c);
     }
-    line_ += '"';
+    put('"');
 }
 
 void PriceListWriter::end_line()
 {
-    line_ += "\r\n";
-    out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
-    line_.clear();
+    put("\r\n");
+    out_.write(line_.data(), static_cast<std::streamsize>(used_));
+    used_ = 0;
+}
+
+void PriceListWriter::grow(std::size_t n)
+{
+    line_.resize(std::max(2 * line_.size(), used_ + n));
+}
+
+void PriceListWriter::put(std::string_view text)
+{
+    std::copy(text.begin(), text.end(), room(text.size()));
+    used_ += text.size();
 }
 
 } // namespace tarvello::pricelist

@@ -61,6 +61,16 @@ private:
     // Appends one field, quoted when it must be, to the line being built.
     void write_field(std::string_view field);
     void end_line();
+    // Room for n more bytes at the end of the line, where they are written directly.
+    char* room(std::size_t n)
+    {
+        if (line_.size() - used_ < n)
+            grow(n);
+        return line_.data() + used_;
+    }
+    void grow(std::size_t n);
+    void put(char c) { *room(1) = c; ++used_; }
+    void put(std::string_view text);
 
     std::ostream& out_;
     std::size_t width_;
@@ -69,7 +79,8 @@ private:
     bool byte_order_mark_;
     std::vector<std::string> headers_;
     ResultColumns columns_;
-    std::string line_;  // the line being built, written in one piece
+    std::string line_;      // the line being built, written in one piece: its first used_
+    std::size_t used_ = 0;  // bytes; the rest is room, so numbers are written in place
     std::string cell_;  // the result cell being built
 };
 

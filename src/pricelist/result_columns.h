@@ -53,10 +53,15 @@ struct ResultCell {
 };
 
 // The cell as CSV text, `decimal_mark` as the decimal separator, appended to out; empty
-// cells append nothing, and nothing is allocated beyond out's growth. Whole cents are
-// written from the integer, as append_number_in_mark would write their number.
+// cells append nothing, and nothing is allocated beyond out's growth. Numbers are written
+// as append_number_in_mark writes them (fixed2 or shortest, the forms a cell has), whole
+// cents straight from the integer.
 // append_cell_text(out, {ResultCell::Type::number, 30, NumberForm::shortest}, ',') appends "30,0"
 void append_cell_text(std::string& out, const ResultCell& cell, char decimal_mark);
+
+// The same text at `out`, which has room for number_chars_capacity bytes, or for the text;
+// returns the end.
+char* write_cell_text(char* out, const ResultCell& cell, char decimal_mark);
 
 class ResultColumns {
 public:
