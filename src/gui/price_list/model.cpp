@@ -1,7 +1,6 @@
 #include "gui/price_list/model.h"
 
 #include "gui/widget_style.h"
-#include "pricelist/price_list_writer.h"
 
 #include <QFont>
 
