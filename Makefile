@@ -40,12 +40,12 @@ test-sanitize: deps
 	@$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
 	$(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure -j $(JOBS)
 
-# libFuzzer on number text, the settings file and price lists, FUZZ_SECONDS each, from the seeds in
+# libFuzzer on number text, the settings file, price lists and workbooks, FUZZ_SECONDS each, from the seeds in
 # fuzz/corpus with the tokens in fuzz/*.dict; what it learns stays in the build directory,
 # a finding too. Not part of `make test`.
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = parse_number settings price_list
+FUZZ_TARGETS = parse_number settings price_list workbook
 
 fuzz:
 	@scripts/install-deps.sh fuzz
@@ -68,7 +68,8 @@ bench:
 	@cmake -S . -B $(BENCH_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DTARVELLO_BENCH=ON \
 		-DBUILD_TESTING=OFF > /dev/null
 	@cmake --build $(BENCH_BUILD_DIR) -j $(JOBS) --target core_bench tarvello_probe tarvello_floor tarvello_floor_selectable \
-		tarvello_floor_saving slow_disk tarvello tarvello_list_floor list_window_bench
+		tarvello_floor_saving slow_disk tarvello tarvello_list_floor list_window_bench \
+		tarvello_workbook_floor tarvello_workbook_read
 	xvfb-run -a -s "-screen 0 1280x1024x24" bench/run.py $(BENCH_BUILD_DIR)
 
 # The screen reader Orca driven through a user's session with the built program; what it

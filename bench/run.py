@@ -301,6 +301,12 @@ def window_rows(build):
                      "", "", "", ""))
         rows.append((f"window: ... GUI thread's own processor time in it (median)",
                      f"{cpu:.3g} ms", "", "", "", ""))
+    sort_wall, sort_worst = median(big, "sort_stall_ms"), max(report["sort_stall_ms"] for report in big)
+    rows.append((f"window: longest GUI stall sorting {WINDOW_BIG:,} by price (median)",
+                 f"{sort_wall:.3g} ms", "", "", "<= 16.7 ms", "pass" if sort_wall <= FRAME_MS else "FAIL"))
+    rows.append((f"window: ... in the worst of {WINDOW_RUNS} runs", f"{sort_worst:.3g} ms", "", "", "", ""))
+    rows.append(("window: ... from the click to the rows sorted (median)",
+                 f"{median(big, 'sort_ms'):.3g} ms", "", "", "", ""))
     scroll = median(big, "scroll_step_ms")
     rows.append(("window: longest scroll jump drawn (median)", f"{scroll:.3g} ms", "", "",
                  "<= 16.7 ms", "pass" if scroll <= FRAME_MS else "FAIL"))

@@ -1,12 +1,12 @@
 #include "listio/list_output.h"
 
+#include "files/error_text.h"
 #include "files/fd_output.h"
 #include "files/file_replace.h"
 
 #include <QString>
 
 #include <cerrno>
-#include <cstring>
 
 #include <unistd.h>
 
@@ -57,13 +57,13 @@ std::optional<std::string> write_priced_list(const std::optional<std::string>& o
     };
     if (!output_path) {
         if (!write(STDOUT_FILENO, WriteTarget::in_place))
-            return std::string(std::strerror(errno));
+            return error_text(errno);
         return std::nullopt;
     }
     try {
         replace_file_contents(QString::fromStdString(*output_path), write);
     } catch (const FileReplaceError& error) {
-        return error.step.toString().toStdString() + ": " + std::strerror(error.error);
+        return error.step.toString().toStdString() + ": " + error_text(error.error);
     }
     return std::nullopt;
 }

@@ -32,7 +32,7 @@ struct PricedListJob {
 
 // Prices the job's records into the file at output_path, or into standard output when
 // there is none. Returns nothing when all of it went out, else why not, one line for the
-// caller to put after the output's name: "cannot open a new file: Permission denied".
+// caller to put after the output's name: "no se puede crear el fichero nuevo: permiso denegado".
 // Throws pricelist::Stopped when the job's handlers asked to stop; the target is then
 // left as it was.
 std::optional<std::string> write_priced_list(const std::optional<std::string>& output_path,

@@ -22,11 +22,13 @@ PriceListWriter::PriceListWriter(std::ostream& out, const ListLayout& layout, Ou
                                  const CommercialOptions& commercial)
     : out_(out),
       width_(layout.headers.size()),
+      previous_results_(layout.previous_results),
       delimiter_(dialect == OutputDialect::spreadsheet ? layout.dialect.delimiter : ','),
       decimal_mark_(dialect == OutputDialect::spreadsheet ? layout.decimal_mark : '.'),
       byte_order_mark_(dialect == OutputDialect::spreadsheet),
+      banner_(layout.banner),
       headers_(layout.headers),
-      columns_(layout, commercial)
+      columns_(has_commercial_columns(layout, commercial))
 {
 }
 
@@ -34,6 +36,10 @@ void PriceListWriter::write_header()
 {
     if (byte_order_mark_)
         out_.write("\xEF\xBB\xBF", 3);
+    for (const std::string& line : banner_) {
+        put(line);
+        end_line();
+    }
     for (std::size_t i = 0; i < headers_.size(); ++i) {
         if (i > 0)
             put(delimiter_);
@@ -48,11 +54,16 @@ void PriceListWriter::write_header()
 
 void PriceListWriter::write_row(const Record& record, const PricedRow& row)
 {
-    const std::size_t fields = std::max(record.size(), width_);
-    for (std::size_t i = 0; i < fields; ++i) {
+    // The list's own fields, then any past the header and an earlier pricing's results
+    // (a row error, but nothing is lost), never those results.
+    for (std::size_t i = 0; i < width_; ++i) {
         if (i > 0)
             put(delimiter_);
         write_field(i < record.size() ? record.field(i) : std::string_view());
+    }
+    for (std::size_t i = width_ + previous_results_; i < record.size(); ++i) {
+        put(delimiter_);
+        write_field(record.field(i));
     }
     // A number holds no quote or line break; only a decimal comma in a ","-delimited list
     // needs quotes, so only then, and for text, is a cell built apart.

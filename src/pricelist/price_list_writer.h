@@ -1,7 +1,8 @@
 #pragma once
 
 // Writing a priced list: every input field as read, then the result columns
-// (result_columns.h): seven, and eight more in a run with commercial columns. The output
+// (result_columns.h): seven, and eight more in a run with commercial columns; a list that
+// carried a set of result columns already gets this run's set anew in their place. The output
 // is deterministic, so the command line and the window's "Guardar como…" write the same
 // bytes for the same list, percentages and commercial options.
 //
@@ -29,28 +30,25 @@ enum class OutputDialect {
     rfc4180,      // ",", decimal point, UTF-8 without BOM, CRLF
 };
 
-// The headers of the seven results of compute_price, written in every run.
-inline constexpr std::span<const std::string_view, plain_result_columns> result_headers =
-    std::span(all_result_headers).first<plain_result_columns>();
-
-// The seven result cells of a row as text, with `decimal_mark` as the decimal separator;
-// all empty when the row was not priced.
+// The seven result cells of a row as text, in result_headers' order, with `decimal_mark` as
+// the decimal separator; all empty when the row was not priced.
 // For cost 100, commission 30, VAT 21, discount 0 and ',':
 // "0,00", "42,86", "142,86", "30,0", "72,86", "21,00", "172,86"
 std::array<std::string, 7> result_cells(const PricedRow& row, char decimal_mark);
 
 // Fields are quoted only when they hold the delimiter, a quote, CR or LF. A "sep=" line is
-// not written back: Excel ignores the byte-order mark of a file that has one.
+// not written back: Excel ignores the byte-order mark of a file that has one. The banner's
+// lines are, as they are, each ended like every other line.
 class PriceListWriter {
 public:
     // The result columns are those of `commercial` for this layout (ResultColumns).
     PriceListWriter(std::ostream& out, const ListLayout& layout, OutputDialect dialect,
                     const CommercialOptions& commercial);
 
-    // The byte-order mark (spreadsheet dialect) and the header line.
+    // The byte-order mark (spreadsheet dialect), the banner's lines and the header line.
     void write_header();
     // One record: its fields (a short record is filled up to the header's width with empty
-    // fields), then its result cells.
+    // fields) without the results of an earlier pricing, then its result cells.
     void write_row(const Record& record, const PricedRow& row);
     // Hands what the stream buffers on to its file.
     void flush() { out_.flush(); }
@@ -74,9 +72,11 @@ private:
 
     std::ostream& out_;
     std::size_t width_;
+    std::size_t previous_results_;
     char delimiter_;
     char decimal_mark_;
     bool byte_order_mark_;
+    std::vector<std::string> banner_;
     std::vector<std::string> headers_;
     ResultColumns columns_;
     std::string line_;      // the line being built, written in one piece: its first used_

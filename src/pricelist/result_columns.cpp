@@ -54,4 +54,16 @@ void append_cell_text(std::string& out, const ResultCell& cell, char decimal_mar
     out.append(text.data(), write_cell_text(text.data(), cell, decimal_mark));
 }
 
+std::size_t previous_results(const std::vector<std::string>& headers)
+{
+    for (const std::span<const std::string_view> set : known_result_sets) {
+        if (headers.size() <= set.size())
+            continue;
+        const auto tail = headers.end() - static_cast<std::ptrdiff_t>(set.size());
+        if (std::equal(tail, headers.end(), set.begin(), set.end()))
+            return set.size();
+    }
+    return 0;
+}
+
 } // namespace tarvello::pricelist

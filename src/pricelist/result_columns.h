@@ -6,13 +6,23 @@
 // Cells come as numbers with the form they are written in, or as text; formatting is the
 // caller's, so a CSV writes text in the list's decimal mark and a workbook real numbers.
 //
-//   const ResultColumns columns(layout, commercial);
+// A list that carries a set of them already (priced before, by this version or an
+// earlier one) is known by previous_results, so that pricing it again writes its results
+// anew in their place instead of a second set.
+//
+// The header needs nothing above the core: the list's layout reads it for the known
+// headers, so the cells are laid out by a template over the row (a PricedRow of
+// row_pricing.h), and whether a run has the commercial columns is said by the caller
+// (has_commercial_columns).
+//
+//   const ResultColumns columns(has_commercial_columns(layout, commercial));
 //   columns.headers();                 // "Descuento %" … "Precio final", "PVP" … "Aviso"
 //   columns.for_each_cell(row, [&](const ResultCell& cell) { ... });
 
 #include "core/number_text.h"
-#include "pricelist/list_layout.h"
-#include "pricelist/row_pricing.h"
+#include "core/price_ending.h"
+#include "core/pricing.h"
+#include "core/shopper_price.h"
 
 #include <array>
 #include <cmath>
@@ -21,6 +31,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvello::pricelist {
 
@@ -34,6 +45,25 @@ inline constexpr std::array<std::string_view, 15> all_result_headers = {
     "Margen al PVP %", "Comisión para el PVP %", "Coste máximo", "Aviso",
 };
 inline constexpr std::size_t plain_result_columns = 7;
+
+// The headers of the seven results of compute_price, written in every run.
+inline constexpr std::span<const std::string_view, plain_result_columns> result_headers =
+    std::span(all_result_headers).first<plain_result_columns>();
+
+// Every set of result headers the engine writes or has written, longest first, so that a
+// longer set that ends like a shorter one is taken whole: the seven with the commercial
+// columns, then the seven alone.
+inline constexpr std::array<std::span<const std::string_view>, 2> known_result_sets = {{
+    all_result_headers,
+    result_headers,
+}};
+
+// How many of the header's last columns are a known set of result headers: the set's exact
+// headers, in its order, as the last columns of the header, after at least one column of
+// the list's own. 0 when the header ends otherwise, with a part of a set included.
+// previous_results({"coste", "Descuento %", …, "Precio final"}) == 7
+// previous_results({"coste", "Descuento %", …, "Precio final", "PVP", …, "Aviso"}) == 15
+std::size_t previous_results(const std::vector<std::string>& headers);
 
 // One result cell. A number is always finite: a result that is not (a discount of 100
 // makes the margins -inf and nan) is no spreadsheet number, so its cell is empty; so are
@@ -67,8 +97,9 @@ class ResultColumns {
 public:
     // The seven results alone.
     ResultColumns() = default;
-    ResultColumns(const ListLayout& layout, const CommercialOptions& commercial)
-        : commercial_(has_commercial_columns(layout, commercial))
+    // The seven results, then the commercial columns when `commercial`.
+    explicit ResultColumns(bool commercial)
+        : commercial_(commercial)
     {
     }
 
@@ -82,17 +113,18 @@ public:
     // Calls each(const ResultCell&) once per header, in order. For cost 100, commission 30,
     // VAT 21, discount 0 and the rule ,99 up: 0.00, 42.857…, 142.857…, 30 (shortest),
     // 72.86, 21.00, 172.857…, then 172.99, 142.97, 30.02, 42.966…, 30.05, 30.05, 100.08, empty.
-    template <typename Each>
-    void for_each_cell(const PricedRow& row, Each&& each) const;
+    // Row: a PricedRow.
+    template <typename Row, typename Each>
+    void for_each_cell(const Row& row, Each&& each) const;
 
 private:
     bool commercial_ = false;
 };
 
-template <typename Each>
-void ResultColumns::for_each_cell(const PricedRow& row, Each&& each) const
+template <typename Row, typename Each>
+void ResultColumns::for_each_cell(const Row& row, Each&& each) const
 {
-    const bool priced = row.status == PricedRow::Status::priced;
+    const bool priced = row.status == Row::Status::priced;
     const auto number = [&](double value, NumberForm form) {
         if (priced && std::isfinite(value))
             each(ResultCell{ResultCell::Type::number, value, form, {}});

@@ -15,14 +15,16 @@ struct Percentage {
     std::optional<double> fallback;
     const char* name;      // "la comisión"
     const char* a_name;    // "una comisión"
+    bool set_aside;        // its column was set aside by a choice of none
 };
 
 std::array<Percentage, 3> percentages(const ListLayout& layout, const DefaultPercentages& defaults)
 {
     return {{
-        {layout.roles.comision, defaults.comision, "la comisión", "una comisión"},
-        {layout.roles.iva, defaults.iva, "el IVA", "un IVA"},
-        {layout.roles.descuento, defaults.descuento, "el descuento", "un descuento"},
+        {layout.roles.comision, defaults.comision, "la comisión", "una comisión", layout.roles.set_aside[0]},
+        {layout.roles.iva, defaults.iva, "el IVA", "un IVA", layout.roles.set_aside[1]},
+        {layout.roles.descuento, defaults.descuento, "el descuento", "un descuento",
+         layout.roles.set_aside[2]},
     }};
 }
 
@@ -60,11 +62,13 @@ std::string gate_reason(PriceGate gate, const std::string& value)
     return {};
 }
 
-// "falta el IVA: la lista no tiene su columna y no se dio un IVA por defecto"
+// "falta el IVA: la lista no tiene su columna y no se dio un IVA por defecto", or "falta el
+// IVA: no se toma de ninguna columna y …" when its column was set aside.
 std::string missing_reason(const Percentage& p)
 {
-    return std::string("falta ") + p.name + ": la lista no tiene su columna y no se dio " + p.a_name
-           + " por defecto";
+    return std::string("falta ") + p.name
+           + (p.set_aside ? ": no se toma de ninguna columna" : ": la lista no tiene su columna")
+           + " y no se dio " + p.a_name + " por defecto";
 }
 
 // Why a default fails its gate: "la comisión por defecto (120) está fuera de 0 a 99".
@@ -172,9 +176,9 @@ PricedRow price_record(const Record& record, const ListLayout& layout, const Def
         row.error.reason = "comillas sin cerrar al final del archivo";
         return row;
     }
-    if (record.size() > layout.headers.size()) {
+    if (const std::size_t width = layout.headers.size() + layout.previous_results; record.size() > width) {
         row.error.reason = "tiene " + std::to_string(record.size()) + " campos y la cabecera "
-                           + std::to_string(layout.headers.size());
+                           + std::to_string(width);
         return row;
     }
     const auto cell = [&record](std::size_t column) {

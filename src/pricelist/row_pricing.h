@@ -38,8 +38,10 @@ struct CommercialOptions {
 // target-price column. Without any, the list is priced and written exactly as before.
 bool has_commercial_columns(const ListLayout& layout, const CommercialOptions& commercial);
 
-// Throws MissingDefault when a percentage column is missing and its default was not given
-// ("falta la comisión: la lista no tiene su columna y no se dio una comisión por defecto"),
+// Throws MissingDefault when a percentage column is missing, or set aside by a choice of
+// none, and its default was not given ("falta la comisión: la lista no tiene su columna y no
+// se dio una comisión por defecto"; set aside: "falta el IVA: no se toma de ninguna columna
+// y no se dio un IVA por defecto"),
 // or PriceListError when such a default, which every row then uses, fails the window's gates
 // ("la comisión por defecto (120) está fuera de 0 a 99"). A default for a column the list
 // has is checked only in the rows whose cell is empty.

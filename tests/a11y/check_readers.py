@@ -213,6 +213,9 @@ def check_price_list_window(events):
                               ("text", "IVA (impuesto) %"), ("text", "Descuento %"),
                               # Without a rounding, "Importe" and "Sentido" are off.
                               ("combo box", "Sin redondeo"), ("text", "Margen mínimo %"),
+                              # Qt names a combo box by its current entry on Linux; its
+                              # caption, "Mostrar:", is its label relation.
+                              ("combo box", "Todas las filas"),
                               ("table", "Productos con precio"), ("list", "Filas sin precio"),
                               ("push button", "Abrir lista…")], "price list")
 

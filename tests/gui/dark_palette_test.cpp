@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QImage>
+#include <QItemSelectionModel>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -125,6 +127,26 @@ void expect_readable(const QWidget* window, const FixedColours& fixed)
     }
     EXPECT_EQ(fixed_seen, fixed.size());
     EXPECT_GT(checked, static_cast<int>(fixed.size()));
+}
+
+// A table cell's colours as painted: its commonest colour as the background and, of the
+// colours that differ from it, the one of most contrast as the text.
+Colours drawn_text(QTableView* view, const QModelIndex& cell)
+{
+    const QImage image = view->viewport()->grab(view->visualRect(cell)).toImage();
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    const auto commonest = std::max_element(counts.begin(), counts.end(),
+                                            [](const auto& a, const auto& b) { return a.second < b.second; });
+    Colours drawn{QColor(commonest->first), QColor(commonest->first)};
+    for (const auto& [rgb, count] : counts) {
+        if (contrast({QColor(rgb), drawn.background}) > contrast(drawn))
+            drawn.text = QColor(rgb);
+    }
+    return drawn;
 }
 
 class DarkPaletteTest : public WindowLookTest {
@@ -266,6 +288,23 @@ TEST_F(DarkPaletteTest, PriceListWindowStaysReadable)
     expect_rows_readable();
     EXPECT_EQ(rows->index(2, 0).data(Qt::BackgroundRole).value<QColor>(), loss_red);
     EXPECT_EQ(rows->index(3, 0).data(Qt::BackgroundRole).value<QColor>(), yellow);
+
+    // The cell with the keyboard's focus as it is drawn, selected and not, in each kind of
+    // row: its text against its background.
+    auto* view = list->findChild<QTableView*>(QStringLiteral("lista_tabla"));
+    view->setFocus();
+    for (const int row : {0, 2, 3}) {
+        for (const bool selected : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "row " << row << (selected ? ", selected" : ", not selected"));
+            const QModelIndex cell = rows->index(row, 1);
+            view->setCurrentIndex(cell);
+            if (!selected)
+                view->selectionModel()->clearSelection();
+            const Colours drawn = drawn_text(view, cell);
+            EXPECT_GE(contrast(drawn), 4.5) << qPrintable(drawn.text.name()) << " on "
+                                            << qPrintable(drawn.background.name());
+        }
+    }
 
     // A minimum margin of 25: the shelf (22,22 % at its price) goes amber.
     auto* minimum = list->findChild<QLineEdit*>(QStringLiteral("lista_margen_minimo"));

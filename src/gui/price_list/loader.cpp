@@ -101,8 +101,9 @@ void PriceListLoader::read_list(Generation generation, const StopFlag& stop,
                                 const pricelist::DefaultPercentages& defaults,
                                 const pricelist::CommercialOptions& commercial)
 {
-    const auto fail = [&, name = QFileInfo(path).fileName()](const std::string& why) {
-        post_end(generation, [this, message = name + QStringLiteral(": ") + QString::fromStdString(why)] {
+    const QString name = QFileInfo(path).fileName() + QStringLiteral(": ");
+    const auto fail = [&](const std::string& why) {
+        post_end(generation, [this, message = name + QString::fromStdString(why)] {
             Q_EMIT failed(message);
         });
     };
@@ -115,7 +116,13 @@ void PriceListLoader::read_list(Generation generation, const StopFlag& stop,
         stoppable.stop_requested = [&stop] { return stop.stopped(); };
         auto layout = std::make_shared<const pricelist::ListLayout>(
             pricelist::analyse_price_list(input.stream, stoppable));
-        pricelist::check_defaults(*layout, defaults);
+        try {
+            pricelist::check_defaults(*layout, defaults);
+        } catch (const pricelist::PriceListError& error) {
+            return post_end(generation, [this, message = name + QString::fromUtf8(error.what()), defaults] {
+                Q_EMIT defaults_refused(message, defaults);
+            });
+        }
         read_rows(generation, stop, input.stream, layout, defaults, commercial);
     } catch (const pricelist::Stopped&) {
         return;  // cancelled, or the window is closing: nothing to say

@@ -11,7 +11,9 @@
 // Opening a list goes through the command line's opener (listio/list_input.h): a message
 // through failed() and nothing else when the file cannot be read, is not text, or its
 // columns or decimals cannot be made out (ambiguous() for decimals with two readings, so
-// the window can ask and open again with DecimalChoice::comma or ::point). Otherwise
+// the window can ask and open again with DecimalChoice::comma or ::point;
+// defaults_refused() when the list needs a default the percentages do not give, so the
+// window can open it again once they do). Otherwise
 // list_started(), then the rows in batches of blocks through rows_ready() as they are
 // priced (row_batcher.h), progress() along the way, and list_read() at the end.
 // Saving goes through the command line's writer (listio/list_output.h), so it writes the
@@ -61,6 +63,8 @@ public:
 Q_SIGNALS:
     void failed(const QString& message);
     void ambiguous(std::shared_ptr<const pricelist::AmbiguousDecimals> decimals);
+    // What check_defaults says of the list and the percentages it was opened with.
+    void defaults_refused(const QString& message, pricelist::DefaultPercentages defaults);
     void list_started(pricelist::SharedLayout layout, pricelist::DefaultPercentages defaults,
                       pricelist::CommercialOptions commercial);
     void rows_ready(std::shared_ptr<const pricelist::RowBatch> batch);

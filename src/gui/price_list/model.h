@@ -33,12 +33,14 @@ public:
 
     // Empties the table and takes the columns of a new list, priced with these defaults and
     // commercial options; its rows follow through append() until finish() says they are
-    // all in.
+    // all in. A complete list shown until then is kept aside for restore_previous().
     void start(pricelist::SharedLayout layout, const pricelist::DefaultPercentages& defaults,
                const pricelist::CommercialOptions& commercial);
-    void finish() { complete_ = true; }
-    // Empties the table and forgets the list.
-    void clear();
+    // Every row is in: the list kept aside is let go.
+    void finish();
+    // Puts back the complete list that start() set aside, or empties the table if there
+    // was none: a list whose reading stopped before its last row is no list to show.
+    void restore_previous();
     void append(const pricelist::RowBatch& batch);
     // The marks of every block priced again with new defaults and commercial options; the
     // commercial columns come or go with them.
@@ -46,18 +48,20 @@ public:
                        const pricelist::DefaultPercentages& defaults,
                        const pricelist::CommercialOptions& commercial);
 
-    const pricelist::SharedLayout& layout() const { return layout_; }
-    const std::vector<pricelist::SharedBlock>& blocks() const { return blocks_; }
-    const pricelist::DefaultPercentages& defaults() const { return defaults_; }
-    const pricelist::CommercialOptions& commercial() const { return commercial_; }
-    Counts counts() const { return counts_; }
+    const pricelist::SharedLayout& layout() const { return list_.layout; }
+    const std::vector<pricelist::SharedBlock>& blocks() const { return list_.blocks; }
+    const pricelist::DefaultPercentages& defaults() const { return list_.defaults; }
+    const pricelist::CommercialOptions& commercial() const { return list_.commercial; }
+    Counts counts() const { return list_.counts; }
     // Every row of the list is in (see start()).
-    bool complete() const { return complete_; }
+    bool complete() const { return list_.complete; }
 
     // The rows that could not be priced, in order, and why.
-    std::size_t error_count() const { return error_rows_.size(); }
-    int error_row(std::size_t i) const { return error_rows_[i]; }
+    std::size_t error_count() const { return list_.error_rows.size(); }
+    int error_row(std::size_t i) const { return list_.error_rows[i]; }
     pricelist::RowError error(int row) const;
+    // How row was priced: with a price, at a loss, or not priced.
+    pricelist::RowMark mark(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -77,21 +81,27 @@ private:
         std::array<QString, pricelist::all_result_headers.size()> results;
     };
 
+    // One list: its rows, their marks and what is counted from them.
+    struct List {
+        pricelist::SharedLayout layout;
+        pricelist::DefaultPercentages defaults;
+        pricelist::CommercialOptions commercial;
+        pricelist::ResultColumns columns;
+        std::vector<pricelist::SharedBlock> blocks;
+        std::vector<std::vector<pricelist::RowMark>> marks;  // per block, per row
+        std::vector<int> error_rows;
+        Counts counts;
+        int rows = 0;
+        bool complete = false;
+    };
+
     const PricedCells& cells(int row) const;
-    pricelist::RowMark mark(int row) const;
+    void show(List list);
     void add_counts(const pricelist::BlockMarks& marks);
     void note_errors(std::size_t block_index);
 
-    pricelist::SharedLayout layout_;
-    pricelist::DefaultPercentages defaults_;
-    pricelist::CommercialOptions commercial_;
-    pricelist::ResultColumns columns_;
-    std::vector<pricelist::SharedBlock> blocks_;
-    std::vector<std::vector<pricelist::RowMark>> marks_;  // per block, per row
-    std::vector<int> error_rows_;
-    Counts counts_;
-    int rows_ = 0;
-    bool complete_ = false;
+    List list_;
+    List previous_;  // the complete list shown before the one being read, if any
     mutable PricedCells cache_;
 };
 

@@ -105,6 +105,33 @@ TEST_F(CommercialListTest, ChoicesRepriceTheListAndSaveWhatTheCommandWrites)
     expect_saved_as_command({});
 }
 
+// "Solo filas con aviso" keeps the rows at a loss and those below the minimum margin, and
+// follows the choices as they reprice the list.
+TEST_F(CommercialListTest, TheFilterOfFlaggedRowsKeepsLossesAndRowsBelowTheMinimum)
+{
+    QComboBox* filter = choice("lista_filtro");
+    ASSERT_EQ(filter->count(), 4);
+    EXPECT_EQ(filter->itemText(3), QStringLiteral("Solo filas con aviso"));
+    key_in("lista_redondeo", Qt::Key_Down);  // Terminación ,99
+    key_in("lista_sentido", Qt::Key_Down);   // abajo
+    type_in_list("lista_margen_minimo", QStringLiteral("29,7"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, list_wait_ms));
+    filter->setCurrentIndex(3);
+    const auto flags = [this] {
+        QStringList shown;
+        for (int row = 0; row < table()->rowCount(); ++row)
+            shown << cell(row, QStringLiteral("Aviso"));
+        return shown.join(u'|');
+    };
+    // One loss and three rows below 29,7 % (see ChoicesRepriceTheListAndSaveWhatTheCommandWrites).
+    EXPECT_EQ(table()->rowCount(), 4);
+    EXPECT_EQ(flags().count(QStringLiteral("bajo el margen mínimo")), 3);
+    EXPECT_EQ(flags().count(QStringLiteral("pérdida")), 1);
+    type_in_list("lista_margen_minimo", QString());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, list_wait_ms));
+    EXPECT_EQ(flags(), QStringLiteral("pérdida")) << "without a minimum only the loss is flagged";
+}
+
 TEST_F(CommercialListTest, TabWalksTheControlsAfterTheFieldsEachNamedByItsCaption)
 {
     const struct {
@@ -122,7 +149,7 @@ TEST_F(CommercialListTest, TabWalksTheControlsAfterTheFieldsEachNamedByItsCaptio
     key_in("lista_redondeo", Qt::Key_End);  // Otro múltiplo: Importe and Sentido are on
     in_list("lista_descuento")->setFocus(Qt::TabFocusReason);
     for (const char* next : {"lista_redondeo", "lista_importe", "lista_sentido",
-                             "lista_margen_minimo", "lista_tabla"}) {
+                             "lista_margen_minimo", "lista_filtro", "lista_tabla"}) {
         SCOPED_TRACE(next);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1StringView(next));

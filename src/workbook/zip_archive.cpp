@@ -1,0 +1,126 @@
+#include "workbook/zip_archive.h"
+
+#include "workbook/workbook_error.h"
+
+#include <zip.h>
+
+namespace tarvello::workbook {
+
+namespace {
+
+// libzip's error codes as a user can act on them.
+std::string zip_reason(int code)
+{
+    switch (code) {
+    case ZIP_ER_NOZIP:
+    case ZIP_ER_EOF:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_READ:
+        return "el fichero está dañado o incompleto (no es un zip entero)";
+    case ZIP_ER_CRC:
+        return "el fichero está dañado (un dato comprimido no cuadra con su suma de control)";
+    case ZIP_ER_COMPNOTSUPP:
+        return "está comprimido con un método que no se puede leer";
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return "está cifrado: el libro está protegido con contraseña";
+    case ZIP_ER_MEMORY:
+        return "no hay memoria para leerlo";
+    case ZIP_ER_OPEN:
+        return "no se puede abrir";
+    default:
+        return "el fichero está dañado o incompleto";
+    }
+}
+
+[[noreturn]] void fail(std::string_view label, const std::string& reason)
+{
+    throw WorkbookError(label.empty() ? reason : std::string(label) + ": " + reason);
+}
+
+} // namespace
+
+void ZipArchive::Close::operator()(zip* archive) const
+{
+    zip_discard(archive);
+}
+
+void ZipEntryStream::Close::operator()(zip_file* file) const
+{
+    zip_fclose(file);
+}
+
+ZipArchive ZipArchive::open_file(const std::string& path)
+{
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    if (archive == nullptr)
+        fail({}, zip_reason(error));
+    return ZipArchive(archive);
+}
+
+ZipArchive ZipArchive::open_memory(std::span<const char> bytes)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    zip_t* archive = source == nullptr ? nullptr : zip_open_from_source(source, ZIP_RDONLY, &error);
+    const int code = zip_error_code_zip(&error);
+    zip_error_fini(&error);
+    if (archive == nullptr) {
+        zip_source_free(source);
+        fail({}, zip_reason(code));
+    }
+    return ZipArchive(archive);
+}
+
+bool ZipArchive::has(std::string_view name, bool any_case) const
+{
+    return zip_name_locate(archive_.get(), std::string(name).c_str(), any_case ? ZIP_FL_NOCASE : 0) >= 0;
+}
+
+ZipEntryStream ZipArchive::open(std::string_view name, const EntryLimits& limits, std::string label,
+                                bool any_case) const
+{
+    const std::string entry(name);
+    const zip_int64_t index = zip_name_locate(archive_.get(), entry.c_str(), any_case ? ZIP_FL_NOCASE : 0);
+    if (index < 0)
+        fail(label, "falta " + entry + " en el libro");
+    zip_stat_t stat;
+    if (zip_stat_index(archive_.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0)
+        fail(label, zip_reason(zip_error_code_zip(zip_get_error(archive_.get()))));
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
+        fail(label, entry + " " + zip_reason(ZIP_ER_NOPASSWD));
+    if ((stat.valid & ZIP_STAT_SIZE) && stat.size > limits.max_size)
+        fail(label, entry + " ocupa más de " + std::to_string(limits.max_size >> 20) +
+                        " MiB descomprimido");
+    zip_file_t* file = zip_fopen_index(archive_.get(), static_cast<zip_uint64_t>(index), 0);
+    if (file == nullptr)
+        fail(label, entry + ": " + zip_reason(zip_error_code_zip(zip_get_error(archive_.get()))));
+    const std::uint64_t compressed = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
+    return ZipEntryStream(file, compressed, limits, label.empty() ? entry : label + " (" + entry + ")");
+}
+
+ZipEntryStream::ZipEntryStream(zip_file* file, std::uint64_t compressed_size, const EntryLimits& limits,
+                               std::string label)
+    : file_(file), compressed_size_(compressed_size), limits_(limits), label_(std::move(label))
+{
+}
+
+std::size_t ZipEntryStream::read(char* buffer, std::size_t capacity)
+{
+    const zip_int64_t got = zip_fread(file_.get(), buffer, capacity);
+    if (got < 0)
+        fail(label_, zip_reason(zip_error_code_zip(zip_file_get_error(file_.get()))));
+    inflated_ += static_cast<std::uint64_t>(got);
+    if (inflated_ > limits_.max_size)
+        fail(label_, "ocupa más de " + std::to_string(limits_.max_size >> 20) +
+                         " MiB descomprimido; no se lee un libro tan grande");
+    if (inflated_ > limits_.ratio_from && inflated_ / limits_.max_ratio > compressed_size_)
+        fail(label_, "se descomprime a más de " + std::to_string(limits_.max_ratio) +
+                         " veces su tamaño (¿una bomba zip?); no se lee");
+    return static_cast<std::size_t>(got);
+}
+
+} // namespace tarvello::workbook
