@@ -89,6 +89,10 @@ TEST_F(CommercialListTest, ChoicesRepriceTheListAndSaveWhatTheCommandWrites)
     type_in_list("lista_importe", QStringLiteral("0"));
     EXPECT_EQ(message(), QStringLiteral("Importe: el múltiplo debe ser mayor que 0"));
     EXPECT_EQ(cell(0, QStringLiteral("PVP")), before) << "a refused amount changes nothing";
+    const QString refused = QDir::current().filePath(QStringLiteral("rechazada.csv"));
+    lista->save_to(refused);
+    EXPECT_EQ(message(), QStringLiteral("No se guarda: Importe: el múltiplo debe ser mayor que 0."));
+    EXPECT_FALSE(QFile::exists(refused)) << "no save while the amount cannot be used";
     type_in_list("lista_importe", QStringLiteral("5"));
     EXPECT_EQ(message(), QString());
     EXPECT_EQ(cell(0, QStringLiteral("PVP")), QStringLiteral("170,00"));
