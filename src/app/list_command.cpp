@@ -24,11 +24,17 @@ pricelist::ReadOptions read_options(const ListOptions& options)
         read.decimal = *options.decimal == DecimalMark::coma ? pricelist::DecimalChoice::comma
                                                              : pricelist::DecimalChoice::point;
     read.cost_column = options.cost_column.value_or(std::string());
+    read.target_column = options.target_column.value_or(std::string());
     read.header_line = options.header_line.value_or(0);
     read.comision_column = options.comision_column;
     read.iva_column = options.iva_column;
     read.descuento_column = options.descuento_column;
     return read;
+}
+
+pricelist::CommercialOptions commercial_options(const ListOptions& options)
+{
+    return {options.rule, options.direction.value_or(Direction::up), options.margen_minimo};
 }
 
 // How many of a list's first lines are looked at for a header lower down.
@@ -88,6 +94,7 @@ int run_price_list(const ListOptions& options)
 
     PricedListJob job;
     job.defaults = {defaults.comision, defaults.iva, defaults.descuento};
+    job.commercial = commercial_options(options);
     job.dialect = options.rfc4180 ? pricelist::OutputDialect::rfc4180
                                   : pricelist::OutputDialect::spreadsheet;
     pricelist::ListLayout layout;
@@ -105,6 +112,9 @@ int run_price_list(const ListOptions& options)
     job.handlers.on_row_error = [&report](const pricelist::RowError& error) {
         report.row_not_priced(error.line, error.message());
     };
+    if (pricelist::has_commercial_columns(layout, job.commercial))
+        report.count_flags();
+    job.handlers.on_flagged_row = [&report](PriceFlag flag) { report.row_flagged(flag); };
     job.handlers.on_progress = [&report](const pricelist::Progress& progress) {
         report.progress(progress.source.done, progress.source.total, progress.rows);
     };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 
 namespace tarvello {
 
@@ -17,7 +18,7 @@ struct OptionName {
     std::string_view short_name;
 };
 
-constexpr std::array<OptionName, 13> option_names{{
+constexpr std::array<OptionName, 18> option_names{{
     {"--lista", ""},
     {"--salida", "-o"},
     {"--comision", ""},
@@ -31,6 +32,11 @@ constexpr std::array<OptionName, 13> option_names{{
     {"--separador", ""},
     {"--decimal", ""},
     {"--rfc4180", ""},
+    {"--terminacion", ""},
+    {"--multiplo", ""},
+    {"--sentido", ""},
+    {"--margen-minimo", ""},
+    {"--precio-objetivo", ""},
 }};
 
 // The option's long name, or empty for anything else.
@@ -87,6 +93,27 @@ std::optional<DecimalMark> read_decimal(std::string_view text)
     return std::nullopt;
 }
 
+std::optional<Direction> read_direction(std::string_view text)
+{
+    for (const Direction direction : {Direction::up, Direction::down, Direction::nearest}) {
+        if (direction_name(direction).toStdString() == text)
+            return direction;
+    }
+    return std::nullopt;
+}
+
+// The rule of --terminacion or --multiplo, or why the amount cannot be one.
+std::optional<std::string> store_rule(ListOptions& options, std::string_view name, std::string_view value)
+{
+    const RuleKind kind = name == "--terminacion" ? RuleKind::ending : RuleKind::multiple;
+    try {
+        options.rule = parse_rule(QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())), kind);
+    } catch (const InvalidAmount& refused) {
+        return "la opción " + quoted(name) + ": " + refused.what();
+    }
+    return std::nullopt;
+}
+
 // Stores value for the option; one line saying why not when it cannot be read.
 std::optional<std::string> store(ListOptions& options, std::string_view name, std::string_view value)
 {
@@ -114,6 +141,18 @@ std::optional<std::string> store(ListOptions& options, std::string_view name, st
     } else if (name == "--decimal") {
         if (!(options.decimal = read_decimal(value)))
             return invalid("\"coma\" ni \"punto\"");
+    } else if (name == "--terminacion" || name == "--multiplo") {
+        return store_rule(options, name, value);
+    } else if (name == "--sentido") {
+        if (!(options.direction = read_direction(value)))
+            return invalid("arriba, abajo ni cercano");
+    } else if (name == "--margen-minimo") {
+        options.margen_minimo = read_rounded_either_mark(
+            QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
+        if (!options.margen_minimo || !std::isfinite(*options.margen_minimo))
+            return invalid("un porcentaje como 25 o 25,5");
+    } else if (name == "--precio-objetivo") {
+        options.target_column = std::string(value);
     } else {
         std::optional<double>& percentage = name == "--comision" ? options.comision
                                             : name == "--iva"    ? options.iva
@@ -165,6 +204,14 @@ std::variant<ListOptions, std::string> parse_list_options(std::span<const std::s
         if (auto problem = store(options, name, value))
             return *problem;
     }
+    const auto given = [&](std::string_view name) {
+        return seen[static_cast<std::size_t>(
+            std::ranges::find(option_names, name, &OptionName::long_name) - option_names.begin())];
+    };
+    if (given("--terminacion") && given("--multiplo"))
+        return std::string("--terminacion y --multiplo no van juntas: elija una regla");
+    if (options.direction && !options.rule)
+        return std::string("--sentido necesita --terminacion o --multiplo");
     return options;
 }
 

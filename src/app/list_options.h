@@ -3,6 +3,7 @@
 // The options of `tarvello --lista FICHERO`, which prices every row of a list of products
 // without opening a window.
 
+#include "core/price_ending.h"
 #include "pricelist/column_roles.h"
 
 #include <cstdint>
@@ -33,6 +34,13 @@ struct ListOptions {
     std::optional<char> separator;           // --separador: ';', ',' or '\t'
     std::optional<DecimalMark> decimal;      // --decimal coma|punto
     bool rfc4180 = false;                    // --rfc4180: plain output
+    // Commercial prices: --terminacion X or --multiplo X, --sentido arriba|abajo|cercano
+    // (only with one of them), --margen-minimo N (either decimal mark) and
+    // --precio-objetivo COLUMNA, the column that holds the price the shopper should pay.
+    std::optional<PriceRule> rule;
+    std::optional<Direction> direction;
+    std::optional<double> margen_minimo;
+    std::optional<std::string> target_column;
 };
 
 // Whether argument is one of the options above, alone or as "--option=value".
@@ -41,7 +49,8 @@ bool is_list_option(std::string_view argument);
 // Reads a command line that holds --lista; every argument must be one of the options
 // above, each given once, with its value as the next argument or after "=". Returns the
 // options, or one line in Spanish saying what is wrong:
-// "la opción \"--iva\": \"abc\" no es un número (decimales con coma o con punto)".
+// "la opción \"--iva\": \"abc\" no es un número (decimales con coma o con punto)",
+// "--terminacion y --multiplo no van juntas".
 // parse_list_options({"--lista", "a.csv", "--iva=21"})->iva == 21.0
 std::variant<ListOptions, std::string> parse_list_options(std::span<const std::string_view> arguments);
 

@@ -18,8 +18,10 @@ namespace {
 pricelist::RowHandlers handlers_for(const PricedListJob& job, bool first_writing, WriteTarget target)
 {
     pricelist::RowHandlers handlers = job.handlers;
-    if (!first_writing)
+    if (!first_writing) {
         handlers.on_row_error = nullptr;
+        handlers.on_flagged_row = nullptr;
+    }
     if (target == WriteTarget::in_place)
         handlers.stop_requested = nullptr;
     return handlers;
@@ -30,9 +32,9 @@ bool write_into(int fd, const PricedListJob& job, const pricelist::RowHandlers& 
 {
     FdOutput out(fd);
     const std::unique_ptr<pricelist::RecordSource> records = job.records();
-    pricelist::PriceListWriter writer(out, *job.layout, job.dialect);
+    pricelist::PriceListWriter writer(out, *job.layout, job.dialect, job.commercial);
     try {
-        pricelist::price_records(*records, *job.layout, job.defaults, writer, handlers);
+        pricelist::price_records(*records, *job.layout, job.defaults, job.commercial, writer, handlers);
     } catch (const pricelist::PriceListError&) {
         // The loop's failure when the output went bad; the output's own errno says why.
         if (out.finish())

@@ -23,8 +23,9 @@ struct PricedListJob {
     RecordsFactory records;
     const pricelist::ListLayout* layout = nullptr;
     pricelist::DefaultPercentages defaults;
+    pricelist::CommercialOptions commercial;
     pricelist::OutputDialect dialect = pricelist::OutputDialect::spreadsheet;
-    // Row errors come from the first writing only, so each is reported once. A stop is
+    // Row errors and flags come from the first writing only, so each is reported once. A stop is
     // honoured while a new file is written, never in place, where it would cut the file.
     pricelist::RowHandlers handlers;
 };

@@ -94,7 +94,8 @@ ColumnRole role_of(std::string_view header)
 }
 
 ColumnRoles find_column_roles(const std::vector<std::string>& headers, std::string_view cost_column,
-                              const PercentageColumns& percentages)
+                              const PercentageColumns& percentages,
+                              std::string_view target_column)
 {
     const auto not_there = [&headers](std::string_view name) {
         return PriceListError("no hay columna " + quoted_for_message(name)
@@ -156,6 +157,15 @@ ColumnRoles find_column_roles(const std::vector<std::string>& headers, std::stri
         roles.set_aside[k] = choices[k]->mode == ColumnChoice::Mode::none;
         if (choices[k]->mode == ColumnChoice::Mode::automatic)
             *slots[k] = first_of(percentage_roles[k], [&](std::size_t i) { return holder(i) != 4; });
+    }
+    if (!target_column.empty()) {
+        const std::optional<std::size_t> target = named(target_column);
+        if (!target)
+            throw not_there(target_column);
+        if (holder(*target) != 4)
+            throw PriceListError("la columna " + quoted_for_message(headers[*target])
+                                 + " no puede dar el precio objetivo: ya da el coste o un porcentaje");
+        roles.precio_objetivo = target;
     }
     return roles;
 }

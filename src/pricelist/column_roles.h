@@ -43,10 +43,13 @@ struct PercentageColumns {
 
 // The column of each role: for the cost the column named `cost_column` when that is not
 // empty, else the first of its names; for a percentage the one its choice names, else the
-// first of its names that no other role took; none for a choice of none.
+// first of its names that no other role took; none for a choice of none. The target price
+// (the price the shopper should pay) has no name of its own: it is the column named
+// `target_column`, when given.
 struct ColumnRoles {
     std::size_t costo = 0;
     std::optional<std::size_t> comision, iva, descuento;
+    std::optional<std::size_t> precio_objetivo;
     // The percentages whose column was set aside by a choice of none, in the order
     // commission, VAT, discount (for the message when their default is missing).
     std::array<bool, 3> set_aside{};
@@ -55,11 +58,14 @@ struct ColumnRoles {
 // Throws MissingColumn naming the columns the header has when no cost column is found:
 // "no hay columna de coste (coste, costo, precio de compra…); columnas: \"pvp\", \"iva\"",
 // or "no hay columna \"X\"; columnas: …" for a `cost_column` that is not there. Throws a
-// plain PriceListError with the same words for a named percentage column that is not
-// there, and "la columna \"X\" no puede ser a la vez el coste y el IVA" when two roles would
-// take one column.
+// plain PriceListError with the same words for a named percentage column or a
+// `target_column` that is not there, "la columna \"X\" no puede ser a la vez el coste y el
+// IVA" when two roles would take one column, and "la columna \"coste\" no puede dar el
+// precio objetivo: ya da el coste o un porcentaje" for a target column another role took.
+// find_column_roles({"ref", "coste", "PVP"}, "", {}, "pvp").precio_objetivo == 2
 ColumnRoles find_column_roles(const std::vector<std::string>& headers,
                               std::string_view cost_column,
-                              const PercentageColumns& percentages = {});
+                              const PercentageColumns& percentages = {},
+                              std::string_view target_column = {});
 
 } // namespace tarvello::pricelist

@@ -62,6 +62,9 @@ std::vector<ColumnEvidence> number_columns(const ColumnRoles& roles)
     for (const std::optional<std::size_t>& column : {roles.comision, roles.iva, roles.descuento})
         if (column)
             columns.emplace_back(*column, CellKind::percentage);
+    // A target price is read as the cost is; its column keeps its own evidence.
+    if (roles.precio_objetivo)
+        columns.emplace_back(*roles.precio_objetivo, CellKind::amount);
     return columns;
 }
 
@@ -87,7 +90,8 @@ void first_pass(std::istream& in, const ReadOptions& options, ListLayout& layout
     layout.headers.resize(layout.headers.size() - layout.previous_results);
     layout.roles = find_column_roles(layout.headers, options.cost_column,
                                      {options.comision_column, options.iva_column,
-                                      options.descuento_column});
+                                      options.descuento_column},
+                                     options.target_column);
 
     std::vector<ColumnEvidence> columns = number_columns(layout.roles);
     for (std::uint64_t records = 1; reader.next(record); ++records) {

@@ -29,6 +29,7 @@ struct ReadOptions {
     char delimiter = 0;          // ';', ',', '\t' or '|' to force it; 0 to detect it
     DecimalChoice decimal = DecimalChoice::automatic;
     std::string cost_column;     // the cost column's header; empty to find it by name
+    std::string target_column;   // the target-price column's header; empty for none
     // The line that holds the header (1-based physical line, as row errors count lines); 0 takes
     // the first line. Lines above it (a banner) are written back as they are, before the header.
     std::uint64_t header_line = 0;
@@ -57,7 +58,7 @@ struct ListLayout {
     // from each record as it is written and written anew. 0 for a list not priced before.
     std::size_t previous_results = 0;
     ColumnRoles roles;
-    std::vector<DecimalSeparator> decimals;  // per column; none outside the four roles
+    std::vector<DecimalSeparator> decimals;  // per column; none outside the five roles
     // The list's decimal separator, ',' or '.': that of the cost column, else of the first
     // other number column that has one, else ',' for ";"-delimited lists and '.' otherwise.
     char decimal_mark = ',';

@@ -1,15 +1,15 @@
 #pragma once
 
-// Writing a priced list: every input field as read, then seven result columns; a list that
-// carried a set of result columns already (result_columns.h) gets them anew in their place. The output
+// Writing a priced list: every input field as read, then the result columns
+// (result_columns.h): seven, and eight more in a run with commercial columns; a list that
+// carried a set of result columns already gets this run's set anew in their place. The output
 // is deterministic, so the command line and the window's "Guardar como…" write the same
-// bytes for the same list and percentages.
+// bytes for the same list, percentages and commercial options.
 //
 // Result cells hold the numbers the window shows, without group separators and in the
 // output's decimal separator: two decimals rounded as format_fixed2, except "Margen de
-// ganancia %", which is format_shortest's form (30,0 or 22,22). A result that is not finite
-// (a discount of 100 makes the margins -inf and nan) is no spreadsheet number, so its cell
-// is left empty; so are all seven cells of a row that was not priced.
+// ganancia %", which is format_shortest's form (30,0 or 22,22). Empty cells as
+// ResultColumns says (a result that is not finite, a row that was not priced).
 
 #include "pricelist/list_layout.h"
 #include "pricelist/record.h"
@@ -18,6 +18,7 @@
 
 #include <array>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +30,8 @@ enum class OutputDialect {
     rfc4180,      // ",", decimal point, UTF-8 without BOM, CRLF
 };
 
-// The seven result cells of a row, in result_headers' order, with `decimal_mark` as the
-// decimal separator; all empty when the row was not priced.
+// The seven result cells of a row as text, in result_headers' order, with `decimal_mark` as
+// the decimal separator; all empty when the row was not priced.
 // For cost 100, commission 30, VAT 21, discount 0 and ',':
 // "0,00", "42,86", "142,86", "30,0", "72,86", "21,00", "172,86"
 std::array<std::string, 7> result_cells(const PricedRow& row, char decimal_mark);
@@ -40,7 +41,9 @@ std::array<std::string, 7> result_cells(const PricedRow& row, char decimal_mark)
 // lines are, as they are, each ended like every other line.
 class PriceListWriter {
 public:
-    PriceListWriter(std::ostream& out, const ListLayout& layout, OutputDialect dialect);
+    // The result columns are those of `commercial` for this layout (ResultColumns).
+    PriceListWriter(std::ostream& out, const ListLayout& layout, OutputDialect dialect,
+                    const CommercialOptions& commercial);
 
     // The byte-order mark (spreadsheet dialect), the banner's lines and the header line.
     void write_header();
@@ -56,6 +59,16 @@ private:
     // Appends one field, quoted when it must be, to the line being built.
     void write_field(std::string_view field);
     void end_line();
+    // Room for n more bytes at the end of the line, where they are written directly.
+    char* room(std::size_t n)
+    {
+        if (line_.size() - used_ < n)
+            grow(n);
+        return line_.data() + used_;
+    }
+    void grow(std::size_t n);
+    void put(char c) { *room(1) = c; ++used_; }
+    void put(std::string_view text);
 
     std::ostream& out_;
     std::size_t width_;
@@ -65,7 +78,9 @@ private:
     bool byte_order_mark_;
     std::vector<std::string> banner_;
     std::vector<std::string> headers_;
-    std::string line_;  // the line being built, written in one piece
+    ResultColumns columns_;
+    std::string line_;      // the line being built, written in one piece: its first used_
+    std::size_t used_ = 0;  // bytes; the rest is room, so numbers are written in place
     std::string cell_;  // the result cell being built
 };
 

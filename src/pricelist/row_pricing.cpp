@@ -94,7 +94,55 @@ std::string cell_reason(CellProblem problem, std::string_view cell, DecimalSepar
     return "no se puede leer " + quoted_for_message(cell);
 }
 
+// The target price of a row in cents: nothing for an empty cell, else the cents or why not.
+struct TargetCell {
+    std::optional<std::int64_t> cents;
+    std::string problem;
+};
+
+TargetCell read_target(std::string_view cell, DecimalSeparator column)
+{
+    const CellValue read = read_cell(cell, CellKind::amount, column);
+    if (read.problem == CellProblem::empty)
+        return {};
+    if (read.problem != CellProblem::none)
+        return {std::nullopt, cell_reason(read.problem, cell, column)};
+    if (!(read.value > 0))
+        return {std::nullopt, quoted_for_message(cell) + " no es mayor que cero"};
+    const std::optional<std::int64_t> cents = fixed2_cents(read.value);
+    if (!cents || *cents > max_price_cents)
+        return {std::nullopt, quoted_for_message(cell) + " es demasiado grande"};
+    return {cents, {}};
+}
+
+// The figures at the shopper's price: the target when given, else the final price on the
+// rule's candidate, else on its own cent.
+std::optional<ShopperFigures> shopper_price_of(const PricedRow& row, std::optional<std::int64_t> target,
+                                               const CommercialOptions& commercial)
+{
+    if (target)
+        return shopper_figures(*target, row.inputs, commercial.margen_minimo);
+    if (commercial.rule)
+        return commercial_figures(row.figures.valor_final, row.inputs, *commercial.rule,
+                                  commercial.direction, commercial.margen_minimo);
+    const std::optional<std::int64_t> cents = fixed2_cents(row.figures.valor_final);
+    if (!cents)
+        return std::nullopt;
+    return shopper_figures(*cents, row.inputs, commercial.margen_minimo);
+}
+
 } // namespace
+
+bool has_commercial_columns(const ListLayout& layout, const CommercialOptions& commercial)
+{
+    return commercial.rule || commercial.margen_minimo || layout.roles.precio_objetivo;
+}
+
+PriceFlag commercial_flag(const PricedRow& row)
+{
+    return row.status == PricedRow::Status::priced && row.commercial ? row.commercial->aviso
+                                                                     : PriceFlag::none;
+}
 
 std::string RowError::message() const
 {
@@ -116,7 +164,8 @@ void check_defaults(const ListLayout& layout, const DefaultPercentages& defaults
         throw PriceListError(default_reason(gate, all[*at], layout.decimal_mark));
 }
 
-PricedRow price_record(const Record& record, const ListLayout& layout, const DefaultPercentages& defaults)
+PricedRow price_record(const Record& record, const ListLayout& layout, const DefaultPercentages& defaults,
+                       const CommercialOptions& commercial)
 {
     PricedRow row;
     if (record.blank())
@@ -182,6 +231,16 @@ PricedRow price_record(const Record& record, const ListLayout& layout, const Def
         return row;
     }
     row.figures = *compute_price(row.inputs);
+    if (has_commercial_columns(layout, commercial)) {
+        std::optional<std::int64_t> target;
+        if (const std::optional<std::size_t> column = layout.roles.precio_objetivo) {
+            TargetCell read = read_target(cell(*column), layout.decimals[*column]);
+            if (!read.problem.empty())
+                return fail(*column, std::move(read.problem));
+            target = read.cents;
+        }
+        row.commercial = shopper_price_of(row, target, commercial);
+    }
     row.status = PricedRow::Status::priced;
     return row;
 }

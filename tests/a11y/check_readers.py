@@ -212,6 +212,8 @@ def check_price_list_window(events):
     tab_walk(window, events, [("push button", "Guardar como…"), ("push button", "Columnas…"),
                               ("text", "Comisión %"),
                               ("text", "IVA (impuesto) %"), ("text", "Descuento %"),
+                              # Without a rounding, "Importe" and "Sentido" are off.
+                              ("combo box", "Sin redondeo"), ("text", "Margen mínimo %"),
                               # Qt names a combo box by its current entry on Linux; its
                               # caption, "Mostrar:", is its label relation.
                               ("combo box", "Todas las filas"),

@@ -218,6 +218,64 @@ TEST_F(ListCommand, ExitStatusOutputAndErrors)
     }
 }
 
+// Commercial prices: the eight columns after the results, the flags counted on standard
+// error, and every value the options refuse as a usage error.
+TEST_F(ListCommand, CommercialPricesAndTheirUsageErrors)
+{
+    const QByteArray commercial_headers =
+        ";PVP;Base imponible;Cuota IVA;Ganancia al PVP;Margen al PVP %;Comisión para el PVP %;"
+        "Coste máximo;Aviso";
+    const QByteArray up_99 = "\nA;100" + priced_100 + ";172,99;142,97;30,02;42,97;30,05;30,05;100,08;";
+    const QByteArray down_5 = "\nA;100" + priced_100 + ";170,00;140,50;29,50;40,50;28,82;28,82;98,35;";
+    const StatusCase cases[] = {
+        {"ending ,99", {{"p.csv", "referencia;coste\nA;100\n"}},
+         with_percentages({"--lista", "p.csv", "--terminacion", "0,99"}), 0,
+         spreadsheet("referencia;coste" + result_headers + commercial_headers + up_99 + "\n"),
+         {"p.csv: 0 filas con aviso (0 pérdida, 0 bajo el margen mínimo)"}},
+        {"multiple of 5 down under a minimum", {{"p.csv", "referencia;coste\nA;100\n"}},
+         with_percentages({"--lista", "p.csv", "--multiplo=5", "--sentido=abajo", "--margen-minimo", "29,5"}), 0,
+         spreadsheet("referencia;coste" + result_headers + commercial_headers + down_5
+                     + "bajo el margen mínimo\n"),
+         {"p.csv: 1 fila con aviso (0 pérdida, 1 bajo el margen mínimo)"}},
+        {"target price column", {{"p.csv", "referencia;coste;pvp\nA;100;90\nB;50;\n"}},
+         with_percentages({"--lista", "p.csv", "--precio-objetivo", "PVP", "--terminacion", "9,99"}), 0,
+         {}, {"p.csv: 1 fila con aviso (1 pérdida, 0 bajo el margen mínimo)"}},
+        {"ending of 0", {}, {"--lista", "p.csv", "--terminacion", "0"}, 2, {},
+         {"tarvello: la opción \"--terminacion\": la terminación debe ser mayor que 0 y menor que 1000"}},
+        {"ending of 1000", {}, {"--lista", "p.csv", "--terminacion=1000"}, 2, {},
+         {"la opción \"--terminacion\": la terminación debe ser mayor que 0 y menor que 1000"}},
+        {"ending not an amount", {}, {"--lista", "p.csv", "--terminacion", "0,999"}, 2, {},
+         {"la opción \"--terminacion\": «0,999» no es un importe"}},
+        {"multiple of 0", {}, {"--lista", "p.csv", "--multiplo", "0,00"}, 2, {},
+         {"la opción \"--multiplo\": el múltiplo debe ser mayor que 0"}},
+        {"both rules", {}, {"--lista", "p.csv", "--terminacion", "0,99", "--multiplo", "5"}, 2, {},
+         {"--terminacion y --multiplo no van juntas"}},
+        {"direction without a rule", {}, {"--lista", "p.csv", "--sentido", "abajo"}, 2, {},
+         {"--sentido necesita --terminacion o --multiplo"}},
+        {"bad direction", {}, {"--lista", "p.csv", "--terminacion", "0,99", "--sentido", "up"}, 2, {},
+         {"la opción \"--sentido\": \"up\" no es arriba, abajo ni cercano"}},
+        {"minimum not a number", {}, {"--lista", "p.csv", "--margen-minimo", "1.000,5"}, 2, {},
+         {"la opción \"--margen-minimo\": \"1.000,5\" no es un porcentaje como 25 o 25,5"}},
+        {"minimum nan", {}, {"--lista", "p.csv", "--margen-minimo", "nan"}, 2, {},
+         {"la opción \"--margen-minimo\": \"nan\" no es un porcentaje"}},
+        {"target column missing", {{"p.csv", two_products}},
+         with_percentages({"--lista", "p.csv", "--precio-objetivo", "pvp"}), 2, {},
+         {"tarvello: p.csv: no hay columna \"pvp\"; columnas: \"referencia\", \"coste\""}},
+        {"commercial option alone", {}, {"--terminacion", "0,99"}, 2, {},
+         {"la opción \"--terminacion\" va con --lista FICHERO"}},
+    };
+    for (const StatusCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        write(row.files);
+        const Outcome outcome = run(row.arguments);
+        EXPECT_EQ(outcome.exit_code, row.exit_code);
+        if (!row.output.isEmpty()) {
+            EXPECT_EQ(outcome.standard_output, row.output);
+        }
+        expect_errors(outcome, row.error_lines);
+    }
+}
+
 // Percentages a row needs come from the options, else from data.json as the window reads
 // it, else the run stops naming what is missing and why.
 TEST_F(ListCommand, DefaultsFromOptionsThenDataJson)
@@ -598,6 +656,37 @@ TEST_F(ListCommand, RepricingAPricedListReplacesItsResults)
     EXPECT_EQ(again.exit_code, 0);
     EXPECT_EQ(again.standard_output, run(from_original).standard_output);
     EXPECT_EQ(again.standard_output.split('\n').value(0).count("Precio final"), 1);
+}
+
+// A list priced with the commercial columns carries fifteen results: priced again, they are
+// all replaced by this run's set, as pricing the original list with the same options gives.
+TEST_F(ListCommand, RepricingACommerciallyPricedListReplacesAllFifteen)
+{
+    write({{"p.csv", "referencia;coste;pvp\nA;100;180\nB;50;\n"}});
+    ASSERT_EQ(run(with_percentages({"--lista", "p.csv", "--terminacion", "0,99", "-o", "priced.csv"}))
+                  .exit_code, 0);
+    const struct {
+        const char* name;
+        Texts options;
+        qsizetype pvp_headers;
+    } cases[] = {
+        {"another rule and percentages", {"--multiplo=5", "--sentido=abajo", "--comision=40"}, 1},
+        {"a target price column", {"--precio-objetivo=pvp", "--comision=40"}, 1},
+        {"no commercial option: the seven alone", {"--comision=40"}, 0},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        Texts from_priced = {"--lista", "priced.csv", "--iva=21", "--descuento=0"};
+        Texts from_original = {"--lista", "p.csv", "--iva=21", "--descuento=0"};
+        from_priced.insert(from_priced.end(), row.options.begin(), row.options.end());
+        from_original.insert(from_original.end(), row.options.begin(), row.options.end());
+        const Outcome again = run(from_priced);
+        EXPECT_EQ(again.exit_code, 0);
+        EXPECT_EQ(again.standard_output, run(from_original).standard_output);
+        const QByteArray header = again.standard_output.split('\n').value(0);
+        EXPECT_EQ(header.count("Precio final"), 1);
+        EXPECT_EQ(header.count(";PVP;"), row.pvp_headers);
+    }
 }
 
 // Lists as LibreOffice Calc saves them in a Spanish locale (tests/app/lista/, written by

@@ -268,21 +268,25 @@ TEST_F(DarkPaletteTest, PriceListWindowStaysReadable)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !cancelar->isEnabled(); }, list_wait_ms));
     expect_readable(list, {});
 
-    // Rows without a mark in the table's own colours; a loss and an unpriced row in theirs.
+    // Rows without a mark in the table's own colours; a loss, an unpriced row and a row
+    // below the minimum margin in theirs.
     const auto* table = list->findChild<QTableView*>(QStringLiteral("lista_tabla"));
     const QAbstractItemModel* rows = table->model();
     ASSERT_EQ(rows->rowCount(), 5);
-    for (int row = 0; row < rows->rowCount(); ++row) {
-        SCOPED_TRACE(row);
-        const QModelIndex cell = rows->index(row, 0);
-        const QVariant text = cell.data(Qt::ForegroundRole);
-        const QVariant background = cell.data(Qt::BackgroundRole);
-        const Colours drawn{
-            text.isValid() ? text.value<QColor>() : table->palette().color(QPalette::Text),
-            background.isValid() ? background.value<QColor>() : table->palette().color(QPalette::Base)};
-        EXPECT_GE(contrast(drawn), 4.5) << qPrintable(drawn.text.name()) << " on "
-                                        << qPrintable(drawn.background.name());
-    }
+    const auto expect_rows_readable = [&] {
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            SCOPED_TRACE(row);
+            const QModelIndex cell = rows->index(row, 0);
+            const QVariant text = cell.data(Qt::ForegroundRole);
+            const QVariant background = cell.data(Qt::BackgroundRole);
+            const Colours drawn{
+                text.isValid() ? text.value<QColor>() : table->palette().color(QPalette::Text),
+                background.isValid() ? background.value<QColor>() : table->palette().color(QPalette::Base)};
+            EXPECT_GE(contrast(drawn), 4.5) << qPrintable(drawn.text.name()) << " on "
+                                            << qPrintable(drawn.background.name());
+        }
+    };
+    expect_rows_readable();
     EXPECT_EQ(rows->index(2, 0).data(Qt::BackgroundRole).value<QColor>(), loss_red);
     EXPECT_EQ(rows->index(3, 0).data(Qt::BackgroundRole).value<QColor>(), yellow);
 
@@ -302,6 +306,17 @@ TEST_F(DarkPaletteTest, PriceListWindowStaysReadable)
                                             << qPrintable(drawn.background.name());
         }
     }
+
+    // A minimum margin of 25: the shelf (22,22 % at its price) goes amber.
+    auto* minimum = list->findChild<QLineEdit*>(QStringLiteral("lista_margen_minimo"));
+    ASSERT_NE(minimum, nullptr);
+    QTest::keyClicks(minimum, QStringLiteral("25"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return !cancelar->isEnabled()
+               && rows->index(4, 0).data(Qt::BackgroundRole).value<QColor>() == amber;
+    }, list_wait_ms));
+    expect_rows_readable();
+    expect_readable(list, {});
 }
 
 // The column choices mark the header line and the banner with fonts alone, so the preview

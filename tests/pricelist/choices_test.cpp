@@ -3,10 +3,12 @@
 // found; and results of an earlier pricing, written anew in their place.
 
 #include "pricelist/list_run.h"
+#include "pricelist/result_columns.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,25 @@ TEST(PreviousResults, APartOrNothingButResultsIsTheListsOwn)
         EXPECT_EQ(out[0].size(), own + 7);
         EXPECT_EQ(out[1].back(), "172,86");
     }
+}
+
+// A list priced with the commercial columns carries the fifteen: they are known whole, never
+// as seven results after eight columns of the list's own; a part of them is the list's own.
+TEST(PreviousResults, TheCommercialSetIsKnownWhole)
+{
+    const auto header_with = [](std::span<const std::string_view> results) {
+        std::vector<std::string> header = {"ref", "coste"};
+        header.insert(header.end(), results.begin(), results.end());
+        return header;
+    };
+    EXPECT_EQ(previous_results(header_with(all_result_headers)), 15u);
+    EXPECT_EQ(previous_results(header_with(result_headers)), 7u);
+    EXPECT_EQ(previous_results(header_with(std::span(all_result_headers).first(14))), 0u)
+        << "the commercial set without its Aviso";
+    EXPECT_EQ(previous_results(header_with(std::span(all_result_headers).subspan(7))), 0u)
+        << "the commercial columns without the seven";
+    const std::vector<std::string> only_results(all_result_headers.begin(), all_result_headers.end());
+    EXPECT_EQ(previous_results(only_results), 0u) << "no column of the list's own";
 }
 
 } // namespace

@@ -54,7 +54,7 @@ TEST(ColumnRoles, WholeNamesIgnoringCaseAccentsAndSpaces)
 
 TEST(ColumnRoles, TheEnginesOwnResultColumnsHaveNoRole)
 {
-    for (const std::string_view header : result_headers) {
+    for (const std::string_view header : all_result_headers) {
         SCOPED_TRACE(std::string(header));
         EXPECT_EQ(role_of(header), ColumnRole::none);
     }

@@ -258,7 +258,7 @@ TEST(AmbiguousDecimals, TheSameStreamIsAnalysedAgainWithTheAnswer)
     CsvReader records = open_records(in, layout);
     Record record;
     ASSERT_TRUE(records.next(record));
-    EXPECT_EQ(price_record(record, layout, {30, 21, 0}).inputs.costo, 1.0);
+    EXPECT_EQ(price_record(record, layout, {30, 21, 0}, {}).inputs.costo, 1.0);
 }
 
 TEST(Analysis, StopsWhenAskedAndLeavesTheStreamWhereItWas)

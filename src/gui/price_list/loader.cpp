@@ -57,31 +57,34 @@ void PriceListLoader::post_end(Generation generation, Function f)
 }
 
 void PriceListLoader::open(const QString& path, const pricelist::ReadOptions& read,
-                           const pricelist::DefaultPercentages& defaults)
+                           const pricelist::DefaultPercentages& defaults,
+                           const pricelist::CommercialOptions& commercial)
 {
     const Generation generation = start(Job::opening);
     thread_.run([=, this](const StopFlag& stop) {
-        read_list(generation, stop, path, read, defaults);
+        read_list(generation, stop, path, read, defaults, commercial);
     });
 }
 
 void PriceListLoader::reprice(std::vector<pricelist::SharedBlock> blocks,
                               pricelist::SharedLayout layout,
-                              const pricelist::DefaultPercentages& defaults)
+                              const pricelist::DefaultPercentages& defaults,
+                              const pricelist::CommercialOptions& commercial)
 {
     const Generation generation = start(Job::repricing);
     thread_.run([=, this, blocks = std::move(blocks)](const StopFlag& stop) {
-        price_again(generation, stop, blocks, layout, defaults);
+        price_again(generation, stop, blocks, layout, defaults, commercial);
     });
 }
 
 void PriceListLoader::save(const QString& path, std::vector<pricelist::SharedBlock> blocks,
                            pricelist::SharedLayout layout,
-                           const pricelist::DefaultPercentages& defaults)
+                           const pricelist::DefaultPercentages& defaults,
+                           const pricelist::CommercialOptions& commercial)
 {
     const Generation generation = start(Job::saving);
     thread_.run([=, this, blocks = std::move(blocks)](const StopFlag& stop) {
-        write_list(generation, stop, path, blocks, layout, defaults);
+        write_list(generation, stop, path, blocks, layout, defaults, commercial);
     });
 }
 
@@ -95,7 +98,8 @@ PriceListLoader::Job PriceListLoader::cancel()
 
 void PriceListLoader::read_list(Generation generation, const StopFlag& stop,
                                 const QString& path, const pricelist::ReadOptions& read,
-                                const pricelist::DefaultPercentages& defaults)
+                                const pricelist::DefaultPercentages& defaults,
+                                const pricelist::CommercialOptions& commercial)
 {
     const QString name = QFileInfo(path).fileName() + QStringLiteral(": ");
     const auto fail = [&](const std::string& why, bool columns = false) {
@@ -123,7 +127,7 @@ void PriceListLoader::read_list(Generation generation, const StopFlag& stop,
                 Q_EMIT defaults_refused(message, defaults);
             });
         }
-        read_rows(generation, stop, input.stream, layout, defaults);
+        read_rows(generation, stop, input.stream, layout, defaults, commercial);
     } catch (const pricelist::Stopped&) {
         return;  // cancelled, or the window is closing: nothing to say
     } catch (const pricelist::AmbiguousDecimals& error) {
@@ -137,9 +141,12 @@ void PriceListLoader::read_list(Generation generation, const StopFlag& stop,
 // The list's records, stored in blocks and priced a block at a time, to the window.
 void PriceListLoader::read_rows(Generation generation, const StopFlag& stop, std::istream& in,
                                 const pricelist::SharedLayout& layout,
-                                const pricelist::DefaultPercentages& defaults)
+                                const pricelist::DefaultPercentages& defaults,
+                                const pricelist::CommercialOptions& commercial)
 {
-    post(generation, [this, layout, defaults] { Q_EMIT list_started(layout, defaults); });
+    post(generation, [this, layout, defaults, commercial] {
+        Q_EMIT list_started(layout, defaults, commercial);
+    });
     pricelist::CsvReader records = pricelist::open_records(in, *layout);
     RowBatcher batcher([&](std::shared_ptr<const pricelist::RowBatch> batch) {
         post(generation, [this, batch = std::move(batch), done = permille(records.position())] {
@@ -150,7 +157,7 @@ void PriceListLoader::read_rows(Generation generation, const StopFlag& stop, std
     auto block = std::make_shared<pricelist::RecordBlock>();
     const auto add_block = [&] {
         block->seal();
-        pricelist::BlockMarks marks = pricelist::price_block(*block, *layout, defaults);
+        pricelist::BlockMarks marks = pricelist::price_block(*block, *layout, defaults, commercial);
         batcher.add(std::exchange(block, std::make_shared<pricelist::RecordBlock>()), std::move(marks));
     };
     pricelist::Record record;
@@ -170,21 +177,22 @@ void PriceListLoader::read_rows(Generation generation, const StopFlag& stop, std
 void PriceListLoader::price_again(Generation generation, const StopFlag& stop,
                                   const std::vector<pricelist::SharedBlock>& blocks,
                                   const pricelist::SharedLayout& layout,
-                                  const pricelist::DefaultPercentages& defaults)
+                                  const pricelist::DefaultPercentages& defaults,
+                                  const pricelist::CommercialOptions& commercial)
 {
     auto marks = std::make_shared<std::vector<pricelist::BlockMarks>>();
     marks->reserve(blocks.size());
     for (const pricelist::SharedBlock& block : blocks) {
         if (stop.stopped())
             return;
-        marks->push_back(pricelist::price_block(*block, *layout, defaults));
+        marks->push_back(pricelist::price_block(*block, *layout, defaults, commercial));
         if (marks->size() % blocks_per_report == 0) {
             const int done = permille({marks->size(), blocks.size()});
             post(generation, [this, done] { Q_EMIT progress(done); });
         }
     }
-    post_end(generation, [this, done = pricelist::SharedMarks(std::move(marks)), defaults] {
-        Q_EMIT repriced(done, defaults);
+    post_end(generation, [this, done = pricelist::SharedMarks(std::move(marks)), defaults, commercial] {
+        Q_EMIT repriced(done, defaults, commercial);
     });
 }
 
@@ -192,12 +200,14 @@ void PriceListLoader::write_list(Generation generation, const StopFlag& stop,
                                  const QString& path,
                                  const std::vector<pricelist::SharedBlock>& blocks,
                                  const pricelist::SharedLayout& layout,
-                                 const pricelist::DefaultPercentages& defaults)
+                                 const pricelist::DefaultPercentages& defaults,
+                                 const pricelist::CommercialOptions& commercial)
 {
     PricedListJob job;
     job.records = [&blocks] { return std::make_unique<pricelist::BlockSource>(blocks); };
     job.layout = layout.get();
     job.defaults = defaults;
+    job.commercial = commercial;
     job.handlers.stop_requested = [&stop] { return stop.stopped(); };
     job.handlers.on_progress = [&](const pricelist::Progress& at) {
         post(generation, [this, done = permille(at.source)] { Q_EMIT progress(done); });

@@ -45,15 +45,19 @@ public:
 
     explicit PriceListLoader(QObject* parent = nullptr);
 
+    // Every request prices with the defaults and commercial options it is given.
     void open(const QString& path, const pricelist::ReadOptions& read,
-              const pricelist::DefaultPercentages& defaults);
-    // Prices the rows again with new defaults; repriced() gives every block's marks.
+              const pricelist::DefaultPercentages& defaults,
+              const pricelist::CommercialOptions& commercial);
+    // Prices the rows again; repriced() gives every block's marks.
     void reprice(std::vector<pricelist::SharedBlock> blocks, pricelist::SharedLayout layout,
-                 const pricelist::DefaultPercentages& defaults);
-    // Writes the priced list to path as the command line writes it (the spreadsheet
-    // dialect), replacing the file only once it is complete.
+                 const pricelist::DefaultPercentages& defaults,
+                 const pricelist::CommercialOptions& commercial);
+    // Writes the priced list to path as the command line writes it with the same options
+    // (the spreadsheet dialect), replacing the file only once it is complete.
     void save(const QString& path, std::vector<pricelist::SharedBlock> blocks,
-              pricelist::SharedLayout layout, const pricelist::DefaultPercentages& defaults);
+              pricelist::SharedLayout layout, const pricelist::DefaultPercentages& defaults,
+              const pricelist::CommercialOptions& commercial);
     // Stops the request under way, of which nothing more comes, and says which it was.
     Job cancel();
 
@@ -67,10 +71,12 @@ Q_SIGNALS:
     void ambiguous(std::shared_ptr<const pricelist::AmbiguousDecimals> decimals);
     // What check_defaults says of the list and the percentages it was opened with.
     void defaults_refused(const QString& message, pricelist::DefaultPercentages defaults);
-    void list_started(pricelist::SharedLayout layout, pricelist::DefaultPercentages defaults);
+    void list_started(pricelist::SharedLayout layout, pricelist::DefaultPercentages defaults,
+                      pricelist::CommercialOptions commercial);
     void rows_ready(std::shared_ptr<const pricelist::RowBatch> batch);
     void list_read();
-    void repriced(pricelist::SharedMarks marks, pricelist::DefaultPercentages defaults);
+    void repriced(pricelist::SharedMarks marks, pricelist::DefaultPercentages defaults,
+                  pricelist::CommercialOptions commercial);
     void saved(const QString& path);
     // Permille of the request done, or -1 while its length is not known yet.
     void progress(int permille);
@@ -88,18 +94,22 @@ private:
 
     void read_list(Generation generation, const StopFlag& stop, const QString& path,
                    const pricelist::ReadOptions& read,
-                   const pricelist::DefaultPercentages& defaults);
+                   const pricelist::DefaultPercentages& defaults,
+                   const pricelist::CommercialOptions& commercial);
     void read_rows(Generation generation, const StopFlag& stop, std::istream& in,
                    const pricelist::SharedLayout& layout,
-                   const pricelist::DefaultPercentages& defaults);
+                   const pricelist::DefaultPercentages& defaults,
+                   const pricelist::CommercialOptions& commercial);
     void price_again(Generation generation, const StopFlag& stop,
                      const std::vector<pricelist::SharedBlock>& blocks,
                      const pricelist::SharedLayout& layout,
-                     const pricelist::DefaultPercentages& defaults);
+                     const pricelist::DefaultPercentages& defaults,
+                     const pricelist::CommercialOptions& commercial);
     void write_list(Generation generation, const StopFlag& stop, const QString& path,
                     const std::vector<pricelist::SharedBlock>& blocks,
                     const pricelist::SharedLayout& layout,
-                    const pricelist::DefaultPercentages& defaults);
+                    const pricelist::DefaultPercentages& defaults,
+                    const pricelist::CommercialOptions& commercial);
 
     // Read and written on the GUI thread only.
     Generation generation_ = 0;  // of the latest request

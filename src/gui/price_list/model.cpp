@@ -2,7 +2,6 @@
 
 #include "gui/price_list/column_role_text.h"
 #include "gui/widget_style.h"
-#include "pricelist/price_list_writer.h"
 
 #include <QFont>
 
@@ -27,13 +26,17 @@ PriceListModel::PriceListModel(QObject* parent)
 {
 }
 
-void PriceListModel::start(pricelist::SharedLayout layout, const pricelist::DefaultPercentages& defaults)
+void PriceListModel::start(pricelist::SharedLayout layout, const pricelist::DefaultPercentages& defaults,
+                           const pricelist::CommercialOptions& commercial)
 {
     if (list_.complete)
         previous_ = std::move(list_);
     List next;
     next.layout = std::move(layout);
     next.defaults = defaults;
+    next.commercial = commercial;
+    if (next.layout)
+        next.columns = pricelist::ResultColumns(pricelist::has_commercial_columns(*next.layout, commercial));
     show(std::move(next));
 }
 
@@ -81,9 +84,23 @@ void PriceListModel::append(const pricelist::RowBatch& batch)
 }
 
 void PriceListModel::replace_marks(const std::vector<pricelist::BlockMarks>& marks,
-                                   const pricelist::DefaultPercentages& defaults)
+                                   const pricelist::DefaultPercentages& defaults,
+                                   const pricelist::CommercialOptions& commercial)
 {
+    const pricelist::ResultColumns columns(pricelist::has_commercial_columns(*list_.layout, commercial));
+    const int before = columnCount();
+    const int after = static_cast<int>(list_.layout->headers.size() + columns.size());
+    if (after > before)
+        beginInsertColumns({}, before, after - 1);
+    else if (after < before)
+        beginRemoveColumns({}, after, before - 1);
+    list_.columns = columns;
+    if (after > before)
+        endInsertColumns();
+    else if (after < before)
+        endRemoveColumns();
     list_.defaults = defaults;
+    list_.commercial = commercial;
     cache_.row = -1;
     list_.counts = {};
     list_.error_rows.clear();
@@ -102,6 +119,7 @@ void PriceListModel::add_counts(const pricelist::BlockMarks& marks)
     list_.counts.priced += marks.priced;
     list_.counts.not_priced += marks.not_priced;
     list_.counts.at_a_loss += marks.at_a_loss;
+    list_.counts.below_minimum += marks.below_minimum;
 }
 
 void PriceListModel::note_errors(std::size_t block_index)
@@ -124,10 +142,15 @@ const PriceListModel::PricedCells& PriceListModel::cells(int row) const
     if (cache_.row != row) {
         const auto r = static_cast<std::size_t>(row);
         list_.blocks[r / block_rows]->load(r % block_rows, cache_.record);
-        cache_.priced = pricelist::price_record(cache_.record, *list_.layout, list_.defaults);
-        const auto results = pricelist::result_cells(cache_.priced, list_.layout->decimal_mark);
-        for (std::size_t i = 0; i < results.size(); ++i)
-            cache_.results[i] = utf8(results[i]);
+        cache_.priced = pricelist::price_record(cache_.record, *list_.layout, list_.defaults,
+                                                list_.commercial);
+        std::size_t i = 0;
+        std::string text;
+        list_.columns.for_each_cell(cache_.priced, [&](const pricelist::ResultCell& cell) {
+            text.clear();
+            pricelist::append_cell_text(text, cell, list_.layout->decimal_mark);
+            cache_.results[i++] = utf8(text);
+        });
         cache_.row = row;
     }
     return cache_;
@@ -147,7 +170,7 @@ int PriceListModel::columnCount(const QModelIndex& parent) const
 {
     if (parent.isValid() || !list_.layout)
         return 0;
-    return static_cast<int>(list_.layout->headers.size() + pricelist::result_headers.size());
+    return static_cast<int>(list_.layout->headers.size() + list_.columns.size());
 }
 
 QVariant PriceListModel::data(const QModelIndex& index, int role) const
@@ -177,11 +200,13 @@ QVariant PriceListModel::data(const QModelIndex& index, int role) const
             return palette::loss_red;
         if (row_mark == pricelist::RowMark::not_priced)
             return palette::yellow;
+        if (row_mark == pricelist::RowMark::below_minimum)
+            return palette::amber;
         return {};
     case Qt::ForegroundRole:
         if (row_mark == pricelist::RowMark::at_a_loss)
             return palette::white;
-        if (row_mark == pricelist::RowMark::not_priced)
+        if (row_mark == pricelist::RowMark::not_priced || row_mark == pricelist::RowMark::below_minimum)
             return palette::black;
         return {};
     case Qt::FontRole:
@@ -213,7 +238,7 @@ QVariant PriceListModel::headerData(int section, Qt::Orientation orientation, in
     const auto column = static_cast<std::size_t>(section);
     const std::size_t inputs = list_.layout->headers.size();
     return utf8(column < inputs ? std::string_view(list_.layout->headers[column])
-                                : pricelist::result_headers[column - inputs]);
+                                : list_.columns.headers()[column - inputs]);
 }
 
 } // namespace tarvello

@@ -1,7 +1,7 @@
 #include "gui/price_list/row_sorter.h"
 
 #include "pricelist/cell_number.h"
-#include "pricelist/price_list_writer.h"
+#include "pricelist/result_columns.h"
 
 #include <QMetaObject>
 #include <QString>
@@ -35,11 +35,14 @@ bool blank(std::string_view cell)
 // Calls f(row, cell) for every row of the column, in order; false if stopped.
 template <typename Function>
 bool each_cell(const std::vector<pricelist::SharedBlock>& blocks, const pricelist::ListLayout& layout,
-               const pricelist::DefaultPercentages& defaults, std::size_t column,
+               const pricelist::DefaultPercentages& defaults,
+               const pricelist::CommercialOptions& commercial, std::size_t column,
                const std::function<bool()>& stopped, Function f)
 {
     const std::size_t inputs = layout.headers.size();
+    const pricelist::ResultColumns results(pricelist::has_commercial_columns(layout, commercial));
     pricelist::Record record;
+    std::string cell;
     std::size_t row = 0;
     for (const pricelist::SharedBlock& block : blocks) {
         if (stopped())
@@ -47,8 +50,13 @@ bool each_cell(const std::vector<pricelist::SharedBlock>& blocks, const pricelis
         for (std::size_t i = 0; i < block->size(); ++i, ++row) {
             block->load(i, record);
             if (column >= inputs) {
-                const std::string cell = pricelist::result_cells(
-                    pricelist::price_record(record, layout, defaults), layout.decimal_mark)[column - inputs];
+                cell.clear();
+                std::size_t at = inputs;
+                results.for_each_cell(pricelist::price_record(record, layout, defaults, commercial),
+                                      [&](const pricelist::ResultCell& result) {
+                                          if (at++ == column)
+                                              pricelist::append_cell_text(cell, result, layout.decimal_mark);
+                                      });
                 f(row, std::string_view(cell));
             } else {
                 f(row, column < record.size() ? record.field(column) : std::string_view());
@@ -64,7 +72,8 @@ bool each_cell(const std::vector<pricelist::SharedBlock>& blocks, const pricelis
 // million rows sorted by a number take about 13 MB beside the list, and 8 MB for the order.
 std::vector<int> sort_rows(const std::vector<pricelist::SharedBlock>& blocks,
                            const pricelist::ListLayout& layout,
-                           const pricelist::DefaultPercentages& defaults, int column,
+                           const pricelist::DefaultPercentages& defaults,
+                           const pricelist::CommercialOptions& commercial, int column,
                            Qt::SortOrder order, const std::function<bool()>& stopped)
 {
     const auto c = static_cast<std::size_t>(column);
@@ -76,7 +85,7 @@ std::vector<int> sort_rows(const std::vector<pricelist::SharedBlock>& blocks,
     std::vector<std::uint8_t> filled;  // 1 for a cell with something in it
     std::vector<double> numbers;
     bool all_numbers = true;           // every filled cell reads as a number
-    const bool read = each_cell(blocks, layout, defaults, c, stopped, [&](std::size_t, std::string_view cell) {
+    const bool read = each_cell(blocks, layout, defaults, commercial, c, stopped, [&](std::size_t, std::string_view cell) {
         const bool any = !blank(cell);
         filled.push_back(any ? 1 : 0);
         std::optional<double> value;
@@ -90,7 +99,7 @@ std::vector<int> sort_rows(const std::vector<pricelist::SharedBlock>& blocks,
     if (!all_numbers) {
         numbers = {};
         texts.resize(filled.size());
-        if (!each_cell(blocks, layout, defaults, c, stopped, [&](std::size_t row, std::string_view cell) {
+        if (!each_cell(blocks, layout, defaults, commercial, c, stopped, [&](std::size_t row, std::string_view cell) {
                 texts[row] = QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()));
             }))
             return {};
@@ -119,12 +128,13 @@ RowSorter::RowSorter(QObject* parent)
 }
 
 void RowSorter::sort(std::vector<pricelist::SharedBlock> blocks, pricelist::SharedLayout layout,
-                     const pricelist::DefaultPercentages& defaults, int column, Qt::SortOrder order)
+                     const pricelist::DefaultPercentages& defaults,
+                     const pricelist::CommercialOptions& commercial, int column, Qt::SortOrder order)
 {
     const std::uint64_t generation = ++generation_;
     thread_.run([=, this, blocks = std::move(blocks)](const StopFlag& stop) {
         auto sorted_rows = std::make_shared<SortedRows>();
-        sorted_rows->rows = sort_rows(blocks, *layout, defaults, column, order,
+        sorted_rows->rows = sort_rows(blocks, *layout, defaults, commercial, column, order,
                                       [&stop] { return stop.stopped(); });
         if (stop.stopped())
             return;

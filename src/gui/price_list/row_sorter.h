@@ -8,7 +8,7 @@
 // file's order. The work runs on a LatestJobThread (jobs/latest_job_thread.h): a newer
 // request stops the one before, and sorted() comes back on the GUI thread for the latest
 // one only. What crosses: the shared, immutable blocks and layout and a copy of the
-// percentages, in; the order, out.
+// percentages and commercial options, in; the order, out.
 
 #include "gui/price_list/row_view.h"
 #include "jobs/latest_job_thread.h"
@@ -27,9 +27,11 @@ class RowSorter : public QObject {
 public:
     explicit RowSorter(QObject* parent = nullptr);
 
-    // Sorts the rows of blocks by column (the file's columns, then the seven results).
+    // Sorts the rows of blocks by column (the file's columns, then the result columns of
+    // these commercial options, as the table shows them).
     void sort(std::vector<pricelist::SharedBlock> blocks, pricelist::SharedLayout layout,
-              const pricelist::DefaultPercentages& defaults, int column, Qt::SortOrder order);
+              const pricelist::DefaultPercentages& defaults,
+              const pricelist::CommercialOptions& commercial, int column, Qt::SortOrder order);
     // Drops the request under way: nothing comes of it.
     void cancel();
 
@@ -45,7 +47,8 @@ private:
 // empty order. What the sorter runs on its thread.
 std::vector<int> sort_rows(const std::vector<pricelist::SharedBlock>& blocks,
                            const pricelist::ListLayout& layout,
-                           const pricelist::DefaultPercentages& defaults, int column,
+                           const pricelist::DefaultPercentages& defaults,
+                           const pricelist::CommercialOptions& commercial, int column,
                            Qt::SortOrder order, const std::function<bool()>& stopped);
 
 } // namespace tarvello

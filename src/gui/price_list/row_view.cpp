@@ -55,8 +55,8 @@ RowView::RowView(PriceListModel* list, QObject* parent)
 
 bool RowView::keeps(int row) const
 {
-    const std::optional<pricelist::RowMark>& wanted = row_filters[filter_].mark;
-    return !wanted || list_->mark(row) == *wanted;
+    const std::uint8_t wanted = row_filters[filter_].marks;
+    return wanted == 0 || (wanted & mark_bit(list_->mark(row))) != 0;
 }
 
 void RowView::set_filter(std::size_t filter)

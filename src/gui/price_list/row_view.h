@@ -13,22 +13,33 @@
 
 #include <QAbstractProxyModel>
 
+#include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace tarvello {
 
-// The table's filters, in the order the window offers them: a name and the one mark a
-// row must have, or every row. A filter of another mark is one more line.
+// The one bit of a mark in RowFilter::marks.
+constexpr std::uint8_t mark_bit(pricelist::RowMark mark)
+{
+    return static_cast<std::uint8_t>(1U << static_cast<unsigned>(mark));
+}
+
+// The table's filters, in the order the window offers them: a name and the marks a row
+// may have (mark_bit of each), or 0 for every row. A filter of other marks is one more
+// line. A row with an "Aviso" is one at a loss or below the minimum margin, as the
+// summary counts them.
 struct RowFilter {
     const char* name;
-    std::optional<pricelist::RowMark> mark;  // none: every row
+    std::uint8_t marks;
 };
 inline constexpr RowFilter row_filters[] = {
-    {"Todas las filas", std::nullopt},
-    {"Solo pérdidas", pricelist::RowMark::at_a_loss},
-    {"Solo filas sin precio", pricelist::RowMark::not_priced},
+    {"Todas las filas", 0},
+    {"Solo pérdidas", mark_bit(pricelist::RowMark::at_a_loss)},
+    {"Solo filas sin precio", mark_bit(pricelist::RowMark::not_priced)},
+    {"Solo filas con aviso",
+     static_cast<std::uint8_t>(mark_bit(pricelist::RowMark::at_a_loss)
+                               | mark_bit(pricelist::RowMark::below_minimum))},
 };
 
 // An order of all a list's rows (row_sorter.h): the list row at each place, and the
@@ -64,8 +75,8 @@ public:
 
 private:
     bool keeps(int row) const;
-    bool in_file_order() const { return !order_ && !row_filters[filter_].mark; }
-    bool filtered() const { return row_filters[filter_].mark.has_value(); }
+    bool in_file_order() const { return !order_ && !filtered(); }
+    bool filtered() const { return row_filters[filter_].marks != 0; }
     void rebuild();
     void add_rows(int first, int last);
 

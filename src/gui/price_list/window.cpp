@@ -71,6 +71,9 @@ PriceListWindow::PriceListWindow(QWidget* main_window, const PercentageTexts& st
     fields_ = new PercentageFields(start, this);
     connect(fields_, &PercentageFields::edited, this, &PriceListWindow::reprice_from_fields);
     column->addWidget(fields_);
+    commercial_ = new CommercialControls(this);
+    connect(commercial_, &CommercialControls::edited, this, &PriceListWindow::reprice_from_fields);
+    column->addWidget(commercial_);
 
     mensaje_ = named(new QLabel(this), "lista_mensaje");
     mensaje_->setWordWrap(true);
@@ -100,8 +103,10 @@ PriceListWindow::PriceListWindow(QWidget* main_window, const PercentageTexts& st
     connect_loader();
     fit_to_screen(this, own_minimum);
     const auto& fields = fields_->fields();
-    set_tab_order({abrir_, guardar_, columnas_, cancelar_, fields[0], fields[1], fields[2], filtro_,
-                   buscar_->field(), tabla_, errores_});
+    const auto& controls = commercial_->controls();
+    set_tab_order({abrir_, guardar_, columnas_, cancelar_, fields[0], fields[1], fields[2],
+                   controls[0], controls[1], controls[2], controls[3], filtro_, buscar_->field(),
+                   tabla_, errores_});
     abrir_->setFocus();
 }
 
@@ -251,7 +256,8 @@ void PriceListWindow::sort_by(int column, Qt::SortOrder order)
         view_->set_order(nullptr);
         return;
     }
-    sorter_->sort(model_->blocks(), model_->layout(), model_->defaults(), column, order);
+    sorter_->sort(model_->blocks(), model_->layout(), model_->defaults(), model_->commercial(), column,
+                  order);
 }
 
 void PriceListWindow::connect_loader()
@@ -283,10 +289,11 @@ void PriceListWindow::connect_loader()
                 ask_decimals(*decimals);
             });
     connect(loader_, &PriceListLoader::list_started, this,
-            [this](pricelist::SharedLayout layout, pricelist::DefaultPercentages defaults) {
+            [this](pricelist::SharedLayout layout, pricelist::DefaultPercentages defaults,
+                   pricelist::CommercialOptions commercial) {
                 show_message({});
                 previous_path_ = model_->complete() ? opened_path_ : QString();
-                model_->start(std::move(layout), defaults);
+                model_->start(std::move(layout), defaults, commercial);
                 opened_path_ = requested_path_;
                 columns_path_ = requested_path_;
                 columns_read_ = requested_read_;
@@ -309,8 +316,14 @@ void PriceListWindow::connect_loader()
         offer_columns_if_nothing_priced();
     });
     connect(loader_, &PriceListLoader::repriced, this,
-            [this](pricelist::SharedMarks marks, pricelist::DefaultPercentages defaults) {
-                model_->replace_marks(*marks, defaults);
+            [this](pricelist::SharedMarks marks, pricelist::DefaultPercentages defaults,
+                   pricelist::CommercialOptions commercial) {
+                const int columns = model_->columnCount();
+                model_->replace_marks(*marks, defaults, commercial);
+                if (model_->columnCount() != columns) {
+                    fit_columns(true);
+                    place_results();
+                }
                 // The results have new values: a table sorted by one is sorted again.
                 const QHeaderView* header = tabla_->horizontalHeader();
                 if (static_cast<std::size_t>(header->sortIndicatorSection()) >= model_->layout()->headers.size())
@@ -341,6 +354,15 @@ bool same(const pricelist::DefaultPercentages& a, const pricelist::DefaultPercen
     return a.comision == b.comision && a.iva == b.iva && a.descuento == b.descuento;
 }
 
+bool same(const pricelist::CommercialOptions& a, const pricelist::CommercialOptions& b)
+{
+    const auto rule = [](const pricelist::CommercialOptions& o) {
+        return o.rule ? std::optional(std::pair(o.rule->kind, o.rule->cents)) : std::nullopt;
+    };
+    return rule(a) == rule(b) && (!a.rule || a.direction == b.direction)
+        && a.margen_minimo == b.margen_minimo;
+}
+
 } // namespace
 
 // The same gates as the main window: a field that cannot be read, or a value out of range,
@@ -354,28 +376,35 @@ void PriceListWindow::reprice_from_fields()
     if (!model_->layout() || job == PriceListLoader::Job::opening || job == PriceListLoader::Job::saving)
         return;
     const std::optional<pricelist::DefaultPercentages> defaults = fields_->usable();
-    if (defaults) {
+    QString problem;
+    const std::optional<pricelist::CommercialOptions> commercial = commercial_->read(problem);
+    if (defaults && commercial) {
         try {
             pricelist::check_defaults(*model_->layout(), *defaults);
             if (std::exchange(defaults_problem_shown_, false))
                 show_message({});  // the fields are usable again; other messages stay
-            if (!same(*defaults, model_->defaults()) || job == PriceListLoader::Job::repricing) {
-                loader_->reprice(model_->blocks(), model_->layout(), *defaults);
+            if (!same(*defaults, model_->defaults()) || !same(*commercial, model_->commercial())
+                || job == PriceListLoader::Job::repricing) {
+                loader_->reprice(model_->blocks(), model_->layout(), *defaults, *commercial);
                 show_busy();
             }
         } catch (const pricelist::PriceListError& error) {
             show_message(QString::fromUtf8(error.what()));
             defaults_problem_shown_ = true;
         }
+    } else if (!commercial) {
+        show_message(problem);
+        defaults_problem_shown_ = true;
     }
     show_prices_note();
 }
-
 // Why the fields cannot price the list shown: a field's own reason, or the default the
 // list needs; empty when they can.
 QString PriceListWindow::fields_problem() const
 {
     if (QString problem = fields_->problem(); !problem.isEmpty())
+        return problem;
+    if (QString problem; !commercial_->read(problem))
         return problem;
     try {
         pricelist::check_defaults(*model_->layout(), *fields_->usable());
@@ -393,6 +422,8 @@ void PriceListWindow::open_waiting_list()
         return;
     const std::optional<pricelist::DefaultPercentages> defaults = fields_->read();
     if (!defaults || (refused_defaults_ && same(*defaults, *refused_defaults_)))
+        return;
+    if (QString problem; !commercial_->read(problem))
         return;
     open_file(QString(waiting_path_), pricelist::ReadOptions(requested_read_));  // copies: open_file clears them
 }
@@ -448,7 +479,14 @@ void PriceListWindow::open_file(const QString& path, const pricelist::ReadOption
                          .arg(QFileInfo(path).fileName(), fields_->problem()));
         return;
     }
-    loader_->open(path, read, *defaults);
+    QString problem;
+    const std::optional<pricelist::CommercialOptions> commercial = commercial_->read(problem);
+    if (!commercial) {
+        waiting_path_ = path;
+        show_message(QStringLiteral("Para abrir %1, corrija %2.").arg(QFileInfo(path).fileName(), problem));
+        return;
+    }
+    loader_->open(path, read, *defaults, *commercial);
     show_busy();
 }
 
@@ -514,7 +552,7 @@ void PriceListWindow::save_to(const QString& path)
 
 void PriceListWindow::write(const QString& path)
 {
-    loader_->save(path, model_->blocks(), model_->layout(), model_->defaults());
+    loader_->save(path, model_->blocks(), model_->layout(), model_->defaults(), model_->commercial());
     show_busy();
 }
 
@@ -592,10 +630,13 @@ void PriceListWindow::show_summary()
         return;
     }
     const PriceListModel::Counts counts = model_->counts();
-    resumen_->setText(QStringLiteral("%1: %2, %3, %4")
+    QString summary = QStringLiteral("%1: %2, %3, %4")
                           .arg(name, rows(counts.priced, "con precio"),
                                rows(counts.not_priced, "sin precio"),
-                               rows(counts.at_a_loss, "con pérdida")));
+                               rows(counts.at_a_loss, "con pérdida"));
+    if (model_->commercial().margen_minimo)
+        summary += QStringLiteral(", ") + rows(counts.below_minimum, "bajo el margen mínimo");
+    resumen_->setText(summary);
 }
 
 // The first rows' widths as soon as they show, then widened by a sample of the whole list
@@ -607,22 +648,29 @@ void PriceListWindow::fit_columns(bool whole_list)
     // 64 rows each time: measuring a cell's text is most of the GUI thread's work here.
     constexpr int sample = 64;
     const int table_width = fit_columns_to_sample(tabla_, sample, whole_list);
+    if (!whole_list)
+        place_results();
+    // Wide enough to show every column; fit_to_screen keeps the window on the screen.
+    wide_enough_ = width() - tabla_->width() + table_width;
+    updateGeometry();
+}
+
+// A list whose own columns are wider than the window's smallest width shows its results,
+// the commercial ones included, after its first column; a narrower one in the file's order.
+void PriceListWindow::place_results()
+{
     QHeaderView* header = tabla_->horizontalHeader();
     const int inputs = static_cast<int>(model_->layout()->headers.size());
     int own_columns = 0;
     for (int column = 0; column < inputs; ++column)
         own_columns += tabla_->columnWidth(column);
-    const bool results_first = own_columns > own_minimum.width();
-    if (!whole_list && results_first && header->visualIndex(inputs) != 1) {
-        for (int result = 0; result < static_cast<int>(pricelist::result_headers.size()); ++result)
+    if (own_columns > own_minimum.width()) {
+        for (int result = 0; inputs + result < header->count(); ++result)
             header->moveSection(header->visualIndex(inputs + result), 1 + result);
-    } else if (!whole_list && !results_first) {
+    } else {
         for (int column = 0; column < header->count(); ++column)  // the file's order again
             header->moveSection(header->visualIndex(column), column);
     }
-    // Wide enough to show every column; fit_to_screen keeps the window on the screen.
-    wide_enough_ = width() - tabla_->width() + table_width;
-    updateGeometry();
 }
 
 QSize PriceListWindow::sizeHint() const

@@ -9,13 +9,15 @@
 // blocks, so typing and scrolling never wait for a long list. The loader says which
 // request is under way; the window keeps no state of its own about it. The three fields
 // (fields.h) start from the main window's values and never write back to it or to
-// data.json; every edit in them reprices the list. A field that cannot be used leaves the
+// data.json; every edit in them, and in the commercial controls below them
+// (commercial_controls.h), reprices the list. A field that cannot be used leaves the
 // table as it was, and a line over the table says which percentages its prices are for;
 // "Guardar como…" then refuses with the field's reason. A list that needs a default the
 // fields do not give waits, and opens as soon as they give it. A list that cannot be
 // priced as it stands brings up the column choices (choices_dialog.h), and is read again
 // with what the user chose there; the list shown keeps those options for the next choices.
 
+#include "gui/price_list/commercial_controls.h"
 #include "gui/price_list/errors.h"
 #include "gui/price_list/fields.h"
 #include "gui/price_list/loader.h"
@@ -88,6 +90,7 @@ private:
     void show_summary();
     void select_error_row(const QModelIndex& entry);
     void fit_columns(bool whole_list);
+    void place_results();
 
     PriceListModel* model_;
     RowView* view_;                 // the rows of model_ the table shows, in its order
@@ -101,6 +104,7 @@ private:
     QPushButton* cancelar_ = nullptr;
     QProgressBar* progreso_ = nullptr;
     PercentageFields* fields_ = nullptr;
+    CommercialControls* commercial_ = nullptr;
     QLabel* mensaje_ = nullptr;
     QLabel* resumen_ = nullptr;
     QLabel* precios_anteriores_ = nullptr;  // the table's prices are not the fields'
@@ -124,7 +128,7 @@ private:
     QString columns_path_;
     pricelist::ReadOptions columns_read_;
     int wide_enough_ = 0;                  // width that shows every column of the first rows
-    bool defaults_problem_shown_ = false;  // the message line says a default is missing
+    bool defaults_problem_shown_ = false;  // the message line says why the fields cannot be used
 };
 
 // Opens a new price-list window over main_window, shows it and returns it.

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QFont>
 #include <QHeaderView>
+#include <QPointer>
 #include <QSpinBox>
 
 #include <functional>
@@ -57,8 +58,10 @@ protected:
     // Return on the dialog presses its default button, then the list is read again.
     void open_with_choices(ListColumnsDialog* dialog)
     {
+        const QPointer<ListColumnsDialog> asked(dialog);  // the dialog frees itself once answered
         QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible() && idle(); }, list_wait_ms));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (!asked || !asked->isVisible()) && idle(); },
+                                    list_wait_ms));
     }
 
     // How many choices are on screen now, without waiting.
