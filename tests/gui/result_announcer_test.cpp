@@ -55,6 +55,16 @@ protected:
         field->setFocus();
     }
 
+    // Shows `other` with `field` in it and makes it the active window, as the user leaving
+    // for another window (or a file dialog opening) does.
+    static void activate_other_window(QWidget& other, QLineEdit* field)
+    {
+        (new QVBoxLayout(&other))->addWidget(field);
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    }
+
     QWidget window;
     QLineEdit* field = new QLineEdit(&window);
     QLineEdit* other_field = new QLineEdit(&window);
@@ -157,10 +167,7 @@ TEST_F(ResultAnnouncerTest, WaitsForItsWindowToBeActive)
     // Another window has the focus, as a file dialog does until it has closed.
     QWidget elsewhere;
     auto* elsewhere_field = new QLineEdit(&elsewhere);
-    (new QVBoxLayout(&elsewhere))->addWidget(elsewhere_field);
-    elsewhere.show();
-    elsewhere.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    activate_other_window(elsewhere, elsewhere_field);
     ASSERT_EQ(QApplication::focusWidget(), elsewhere_field);
 
     announcer->announce(QStringLiteral("productos.csv: 4 filas con precio"));
@@ -184,11 +191,7 @@ TEST_F(ResultAnnouncerTest, ComingBackToTheWindowDoesNotRepeatWhatWasSpoken)
     ASSERT_EQ(listener.heard, QStringList{QStringLiteral("productos.csv: 4 filas con precio")});
 
     QWidget elsewhere;
-    auto* elsewhere_field = new QLineEdit(&elsewhere);
-    (new QVBoxLayout(&elsewhere))->addWidget(elsewhere_field);
-    elsewhere.show();
-    elsewhere.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    activate_other_window(elsewhere, new QLineEdit(&elsewhere));
     let_typing_pause();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

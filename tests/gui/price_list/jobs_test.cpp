@@ -18,15 +18,6 @@ namespace {
 
 const QString productos = fixture("productos.csv");
 
-// A list of products with a cost each and nothing else, long enough to take a while.
-void write_long_list(const QString& path, int rows)
-{
-    QByteArray list = "codigo;coste\n";
-    for (int i = 0; i < rows; ++i)
-        list += "P-" + QByteArray::number(i) + ';' + QByteArray::number(i % 1000 + 1) + ",5\n";
-    write_file(path, list);
-}
-
 // The small list is read whole on the loader's thread while the window takes no events, so
 // its rows and its end are all queued when Cancel is pressed.
 TEST_F(PriceListWindowTest, CancelWinsOverRowsAlreadyQueued)

@@ -40,6 +40,15 @@ inline void write_file(const QString& path, const QByteArray& bytes)
 // or saves 400,000 rows in that time in a sanitizer build too, where qWaitFor's own 5 s is short.
 constexpr int list_wait_ms = 20'000;
 
+// A list of products with a cost each and nothing else, long enough to take a while.
+inline void write_long_list(const QString& path, int rows)
+{
+    QByteArray list = "codigo;coste\n";
+    for (int i = 0; i < rows; ++i)
+        list += "P-" + QByteArray::number(i) + ';' + QByteArray::number(i % 1000 + 1) + ",5\n";
+    write_file(path, list);
+}
+
 class PriceListWindowTest : public MainWindowTest {
 protected:
     // The main window's percentages, then a list window opened from it with path, read whole.

@@ -391,15 +391,6 @@ TEST_F(PriceListWindowTest, ColumnsFitTheWholeListAndAWideOneShowsItsResultsFirs
     EXPECT_GE(view->columnWidth(1), QFontMetrics(view->font()).horizontalAdvance(QString(25, u'M')));
 }
 
-// A list of products with a cost each and nothing else, long enough to take a while.
-void write_long_list(const QString& path, int rows)
-{
-    QByteArray list = "codigo;coste\n";
-    for (int i = 0; i < rows; ++i)
-        list += "P-" + QByteArray::number(i) + ';' + QByteArray::number(i % 1000 + 1) + ",5\n";
-    write_file(path, list);
-}
-
 TEST_F(PriceListWindowTest, TypingWhileAListIsReadPricesItOnceRead)
 {
     write_long_list(QStringLiteral("larga.csv"), 200'000);
