@@ -74,8 +74,26 @@ void first_pass(std::istream& in, const ReadOptions& options, ListLayout& layout
     in.clear();
     in.seekg(layout.origin);
     CsvReader reader(in, layout.dialect);
+    analyse_records(reader, options, layout);
+}
+
+// Puts a stream back at a position when it goes out of scope.
+struct StreamRewind {
+    std::istream& in;
+    std::istream::pos_type at;
+    ~StreamRewind()
+    {
+        in.clear();
+        in.seekg(at);
+    }
+};
+
+} // namespace
+
+void analyse_records(RecordSource& records, const ReadOptions& options, ListLayout& layout)
+{
     Record record;
-    if (!reader.next(record))
+    if (!records.next(record))
         throw PriceListError("la lista está vacía");
     layout.headers.clear();
     for (std::size_t i = 0; i < record.size(); ++i)
@@ -83,12 +101,13 @@ void first_pass(std::istream& in, const ReadOptions& options, ListLayout& layout
     layout.roles = find_column_roles(layout.headers, options.cost_column);
 
     std::vector<ColumnEvidence> columns = number_columns(layout.roles);
-    for (std::uint64_t records = 1; reader.next(record); ++records) {
-        const bool ask = records % stop_check_interval == 0 && options.stop_requested;
+    for (std::uint64_t read = 1; records.next(record); ++read) {
+        const bool ask = read % stop_check_interval == 0 && options.stop_requested;
         if (ask && options.stop_requested())
             throw Stopped();
         for (ColumnEvidence& column : columns)
-            if (column.index < record.size())
+            // A workbook's number needs no decimal separator; its other kinds are no number.
+            if (column.index < record.size() && record.kind(column.index) == FieldKind::text)
                 column.add(record.field(column.index));
     }
 
@@ -122,19 +141,6 @@ void first_pass(std::istream& in, const ReadOptions& options, ListLayout& layout
         }
     }
 }
-
-// Puts a stream back at a position when it goes out of scope.
-struct StreamRewind {
-    std::istream& in;
-    std::istream::pos_type at;
-    ~StreamRewind()
-    {
-        in.clear();
-        in.seekg(at);
-    }
-};
-
-} // namespace
 
 ListLayout analyse_price_list(std::istream& in, const ReadOptions& options)
 {

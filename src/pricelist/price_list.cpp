@@ -24,7 +24,7 @@ void count(PriceListSummary& summary, const PricedRow& row)
 } // namespace
 
 PriceListSummary price_records(RecordSource& records, const ListLayout& layout,
-                               const DefaultPercentages& defaults, PriceListWriter& writer,
+                               const DefaultPercentages& defaults, RowWriter& writer,
                                const RowHandlers& handlers)
 {
     writer.write_header();

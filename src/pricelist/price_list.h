@@ -1,7 +1,7 @@
 #pragma once
 
 // Pricing a whole product list: price_records is the one row loop, which reads every record
-// of a RecordSource, prices it with price_record and writes it with PriceListWriter, one at
+// of a RecordSource, prices it with price_record and writes it with a RowWriter, one at
 // a time, so memory stays flat however long the list is. A row that cannot be priced is
 // reported and written with empty results; no row is ever dropped. run_price_list puts the
 // loop behind the first pass over a stream. No files, threads or widgets: the command line
@@ -12,6 +12,7 @@
 #include "pricelist/price_list_writer.h"
 #include "pricelist/record.h"
 #include "pricelist/row_pricing.h"
+#include "pricelist/row_writer.h"
 
 #include <cstdint>
 #include <functional>
@@ -57,7 +58,7 @@ inline constexpr std::uint64_t stop_check_interval = 4096;
 // Throws PriceListError ("no se pudo escribir la lista") as soon as a write fails (a full
 // disk), without reading on, and Stopped when asked to stop.
 PriceListSummary price_records(RecordSource& records, const ListLayout& layout,
-                               const DefaultPercentages& defaults, PriceListWriter& writer,
+                               const DefaultPercentages& defaults, RowWriter& writer,
                                const RowHandlers& handlers = {});
 
 // Prices the list read from `in` (seekable, from its current position) into `out`: the

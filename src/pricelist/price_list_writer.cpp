@@ -79,7 +79,13 @@ void PriceListWriter::write_row(const Record& record, const PricedRow& row)
     for (std::size_t i = 0; i < fields; ++i) {
         if (i > 0)
             line_ += delimiter_;
-        write_field(i < record.size() ? record.field(i) : std::string_view());
+        if (i < record.size() && record.kind(i) == FieldKind::number && decimal_mark_ != '.') {
+            cell_.assign(record.field(i));
+            std::replace(cell_.begin(), cell_.end(), '.', decimal_mark_);
+            write_field(cell_);
+        } else {
+            write_field(i < record.size() ? record.field(i) : std::string_view());
+        }
     }
     if (row.status != PricedRow::Status::priced) {
         for (std::size_t i = 0; i < result_headers.size(); ++i)

@@ -13,6 +13,7 @@
 #include "pricelist/list_layout.h"
 #include "pricelist/record.h"
 #include "pricelist/row_pricing.h"
+#include "pricelist/row_writer.h"
 
 #include <array>
 #include <ostream>
@@ -40,20 +41,22 @@ inline constexpr std::array<std::string_view, 7> result_headers = {
 std::array<std::string, 7> result_cells(const PricedRow& row, char decimal_mark);
 
 // Fields are quoted only when they hold the delimiter, a quote, CR or LF. A "sep=" line is
-// not written back: Excel ignores the byte-order mark of a file that has one.
-class PriceListWriter {
+// not written back: Excel ignores the byte-order mark of a file that has one. A workbook's
+// number field is written in the output's decimal separator ("12.5" as 12,5), its other
+// fields as their text.
+class PriceListWriter final : public RowWriter {
 public:
     PriceListWriter(std::ostream& out, const ListLayout& layout, OutputDialect dialect);
 
     // The byte-order mark (spreadsheet dialect) and the header line.
-    void write_header();
+    void write_header() override;
     // One record: its fields (a short record is filled up to the header's width with empty
     // fields), then its result cells.
-    void write_row(const Record& record, const PricedRow& row);
+    void write_row(const Record& record, const PricedRow& row) override;
     // Hands what the stream buffers on to its file.
-    void flush() { out_.flush(); }
+    void flush() override { out_.flush(); }
     // Throws PriceListError ("no se pudo escribir la lista") once the stream has failed.
-    void check() const;
+    void check() const override;
 
 private:
     // Appends one field, quoted when it must be, to the line being built.
