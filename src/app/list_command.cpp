@@ -4,6 +4,7 @@
 #include "app/list_report.h"
 #include "listio/list_input.h"
 #include "listio/list_output.h"
+#include "listio/list_records.h"
 #include "pricelist/price_list.h"
 
 #include <iostream>
@@ -54,26 +55,26 @@ int run_price_list(const ListOptions& options)
     ListInput input;
     if (auto problem = open_list_input(options.input, input))
         return fail(input.display_name + ": " + *problem);
+    input.sheet = options.sheet.value_or(std::string());
     const ListDefaults defaults = read_list_defaults(options);
 
     PricedListJob job;
     job.defaults = {defaults.comision, defaults.iva, defaults.descuento};
     job.dialect = options.rfc4180 ? pricelist::OutputDialect::rfc4180
                                   : pricelist::OutputDialect::spreadsheet;
+    job.kind = output_kind_for(options.output);
     pricelist::ListLayout layout;
     try {
-        layout = pricelist::analyse_price_list(input.stream, read_options(options));
+        layout = analyse_list(input, read_options(options));
         pricelist::check_defaults(layout, job.defaults);
     } catch (const pricelist::PriceListError& error) {
         return fail(input.display_name + ": " + whole_list_problem(error, defaults));
     }
     job.layout = &layout;
-    job.records = [&] {
-        return std::make_unique<pricelist::CsvReader>(pricelist::open_records(input.stream, layout));
-    };
+    job.records = [&] { return open_list_records(input, layout); };
     ListReport report(std::cerr, input.display_name, ::isatty(STDERR_FILENO) == 1);
-    job.handlers.on_row_error = [&report](const pricelist::RowError& error) {
-        report.row_not_priced(error.line, error.message());
+    job.handlers.on_row_error = [&](const pricelist::RowError& error) {
+        report.row_not_priced(row_error_line(input.display_name, layout, error));
     };
     job.handlers.on_progress = [&report](const pricelist::Progress& progress) {
         report.progress(progress.source.done, progress.source.total, progress.rows);

@@ -14,7 +14,7 @@ struct OptionName {
     std::string_view short_name;
 };
 
-constexpr std::array<OptionName, 9> option_names{{
+constexpr std::array<OptionName, 10> option_names{{
     {"--lista", ""},
     {"--salida", "-o"},
     {"--comision", ""},
@@ -24,6 +24,7 @@ constexpr std::array<OptionName, 9> option_names{{
     {"--separador", ""},
     {"--decimal", ""},
     {"--rfc4180", ""},
+    {"--hoja", ""},
 }};
 
 // The option's long name, or empty for anything else.
@@ -66,6 +67,8 @@ std::optional<std::string> store(ListOptions& options, std::string_view name, st
         options.input = value;
     } else if (name == "--salida") {
         options.output = std::string(value);
+    } else if (name == "--hoja") {
+        options.sheet = std::string(value);
     } else if (name == "--columna-coste") {
         options.cost_column = std::string(value);
     } else if (name == "--separador") {

@@ -25,6 +25,7 @@ struct ListOptions {
     std::optional<char> separator;           // --separador: ';', ',' or '\t'
     std::optional<DecimalMark> decimal;      // --decimal coma|punto
     bool rfc4180 = false;                    // --rfc4180: plain output
+    std::optional<std::string> sheet;        // --hoja NOMBRE|N: a workbook's sheet
 };
 
 // Whether argument is one of the options above, alone or as "--option=value".

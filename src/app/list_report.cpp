@@ -20,12 +20,12 @@ ListReport::ListReport(std::ostream& errors, std::string file_name, bool show_pr
 {
 }
 
-void ListReport::row_not_priced(std::uint64_t line, std::string_view reason)
+void ListReport::row_not_priced(std::string_view located_reason)
 {
     if (++rows_not_priced_ > shown_rows_)
         return;
     clear_progress();
-    errors_ << file_name_ << ':' << line << ": " << reason << '\n' << std::flush;
+    errors_ << located_reason << '\n' << std::flush;
 }
 
 void ListReport::progress(std::uint64_t bytes_done, std::uint64_t bytes_total, std::uint64_t rows_done)

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the list command says on standard error while it runs: the rows it cannot price,
-// the first few of them one per line as "FILE:LINE: reason" and then how many more, and,
+// the first few of them one per line ("FILE:LINE: reason" for CSV, "FILE: hoja ..., fila
+// N, columna C: reason" for a workbook) and then how many more, and,
 // on a terminal, the progress of a long run on one line that is rewritten in place and
 // cleared at the end.
 
@@ -19,10 +20,9 @@ public:
     ListReport(std::ostream& errors, std::string file_name, bool show_progress,
                std::uint64_t shown_rows = 20);
 
-    // A row that cannot be priced; reason is the engine's Spanish text.
-    // row_not_priced(12, "columna \"coste\": no se puede leer \"12,5,0\"") prints
-    // "PRODUCTOS.csv:12: columna \"coste\": no se puede leer \"12,5,0\"".
-    void row_not_priced(std::uint64_t line, std::string_view reason);
+    // A row that cannot be priced, as one line that says where it is (listio's
+    // row_error_line): "PRODUCTOS.csv:12: columna \"coste\": no se puede leer \"12,5,0\"".
+    void row_not_priced(std::string_view located_reason);
 
     // How far the run is; drawn at most a few times a second, and only once the run has
     // taken long enough for a user to wonder.

@@ -18,6 +18,7 @@
 // bytes the command writes and replaces the file the same way.
 
 #include "jobs/latest_job_thread.h"
+#include "listio/list_input.h"
 #include "pricelist/list_layout.h"
 #include "pricelist/price_list_error.h"
 #include "pricelist/record_blocks.h"
@@ -46,7 +47,8 @@ public:
     void reprice(std::vector<pricelist::SharedBlock> blocks, pricelist::SharedLayout layout,
                  const pricelist::DefaultPercentages& defaults);
     // Writes the priced list to path as the command line writes it (the spreadsheet
-    // dialect), replacing the file only once it is complete.
+    // dialect for CSV, a workbook for a name ending in .xlsx or .ods), replacing the file
+    // only once it is complete.
     void save(const QString& path, std::vector<pricelist::SharedBlock> blocks,
               pricelist::SharedLayout layout, const pricelist::DefaultPercentages& defaults);
     // Stops the request under way, of which nothing more comes, and says which it was.
@@ -79,7 +81,7 @@ private:
     void read_list(Generation generation, const StopFlag& stop, const QString& path,
                    const pricelist::ReadOptions& read,
                    const pricelist::DefaultPercentages& defaults);
-    void read_rows(Generation generation, const StopFlag& stop, std::istream& in,
+    void read_rows(Generation generation, const StopFlag& stop, ListInput& input,
                    const pricelist::SharedLayout& layout,
                    const pricelist::DefaultPercentages& defaults);
     void price_again(Generation generation, const StopFlag& stop,

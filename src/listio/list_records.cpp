@@ -1,0 +1,44 @@
+#include "listio/list_records.h"
+
+#include "listio/sheet_records.h"
+#include "pricelist/price_list_error.h"
+#include "workbook/workbook_error.h"
+
+namespace tarvello {
+
+pricelist::ListLayout analyse_list(ListInput& input, const pricelist::ReadOptions& options)
+{
+    if (!input.workbook) {
+        if (!input.sheet.empty())
+            throw pricelist::PriceListError("--hoja elige una hoja de un libro .xlsx u .ods, y la lista es CSV");
+        return pricelist::analyse_price_list(input.stream, options);
+    }
+    pricelist::ListLayout layout;
+    layout.dialect.delimiter = ';';
+    SheetRecords records(input.workbook_path, input.sheet);
+    layout.sheet = records.sheet_name();
+    pricelist::analyse_records(records, options, layout);
+    return layout;
+}
+
+std::unique_ptr<pricelist::RecordSource> open_list_records(ListInput& input,
+                                                           const pricelist::ListLayout& layout)
+{
+    if (!input.workbook)
+        return std::make_unique<pricelist::CsvReader>(pricelist::open_records(input.stream, layout));
+    auto records = std::make_unique<SheetRecords>(input.workbook_path, input.sheet);
+    pricelist::Record header;
+    records->next(header);
+    return records;
+}
+
+std::string row_error_line(const std::string& display_name, const pricelist::ListLayout& layout,
+                           const pricelist::RowError& error)
+{
+    if (layout.sheet.empty())
+        return display_name + ':' + std::to_string(error.line) + ": " + error.message();
+    const std::uint64_t column = error.column.empty() ? 0 : error.column_index + 1;
+    return display_name + ": " + workbook::where(layout.sheet, error.line, column) + ": " + error.reason;
+}
+
+}  // namespace tarvello
