@@ -37,8 +37,9 @@ public:
     FieldKind kind(std::size_t i) const { return kinds_.empty() ? FieldKind::text : kinds_[i]; }
     // Some field is not text.
     bool has_kinds() const { return !kinds_.empty(); }
-    // Every field empty: a blank line, or a line of delimiters only.
-    bool blank() const { return text_.empty(); }
+    // Every field empty text: a blank line, or a line of delimiters only. (A formula saved
+    // without its value has no text, but it is no blank.)
+    bool blank() const { return text_.empty() && kinds_.empty(); }
 
     void clear()
     {
@@ -62,7 +63,7 @@ public:
         if (kind != FieldKind::text && kinds_.empty())
             kinds_.assign(ends_.size(), FieldKind::text);
         ends_.push_back(text_.size());
-        if (!kinds_.empty())
+        if (kind != FieldKind::text || !kinds_.empty())
             kinds_.push_back(kind);
     }
 

@@ -22,12 +22,13 @@ void RecordBlock::add(const Record& record)
     first_.push_back(static_cast<std::uint32_t>(ends_.size()));
     lines_.push_back(record.line);
     unclosed_.push_back(record.unclosed_quote);
-    if (record.has_kinds() && kinds_.empty())
+    const bool keep_kinds = record.has_kinds() || !kinds_.empty();
+    if (keep_kinds && kinds_.empty())
         kinds_.assign(ends_.size(), FieldKind::text);
     for (std::size_t i = 0; i < record.size(); ++i) {
         text_.append(record.field(i));
         ends_.push_back(static_cast<std::uint32_t>(text_.size()));
-        if (!kinds_.empty())
+        if (keep_kinds)
             kinds_.push_back(record.kind(i));
     }
 }
