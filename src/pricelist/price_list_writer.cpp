@@ -47,6 +47,15 @@ std::array<std::string, 7> result_cells(const PricedRow& row, char decimal_mark)
     return cells;
 }
 
+std::string_view shown_field(const Record& record, std::size_t i, char decimal_mark, std::string& scratch)
+{
+    if (record.kind(i) != FieldKind::number || decimal_mark == '.')
+        return record.field(i);
+    scratch.assign(record.field(i));
+    std::replace(scratch.begin(), scratch.end(), '.', decimal_mark);
+    return scratch;
+}
+
 PriceListWriter::PriceListWriter(std::ostream& out, const ListLayout& layout, OutputDialect dialect)
     : out_(out),
       width_(layout.headers.size()),
@@ -79,13 +88,7 @@ void PriceListWriter::write_row(const Record& record, const PricedRow& row)
     for (std::size_t i = 0; i < fields; ++i) {
         if (i > 0)
             line_ += delimiter_;
-        if (i < record.size() && record.kind(i) == FieldKind::number && decimal_mark_ != '.') {
-            cell_.assign(record.field(i));
-            std::replace(cell_.begin(), cell_.end(), '.', decimal_mark_);
-            write_field(cell_);
-        } else {
-            write_field(i < record.size() ? record.field(i) : std::string_view());
-        }
+        write_field(i < record.size() ? shown_field(record, i, decimal_mark_, cell_) : std::string_view());
     }
     if (row.status != PricedRow::Status::priced) {
         for (std::size_t i = 0; i < result_headers.size(); ++i)

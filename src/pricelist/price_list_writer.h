@@ -40,6 +40,11 @@ inline constexpr std::array<std::string_view, 7> result_headers = {
 // "0,00", "42,86", "142,86", "30,0", "72,86", "21,00", "172,86"
 std::array<std::string, 7> result_cells(const PricedRow& row, char decimal_mark);
 
+// A field as a priced list shows it, in its CSV output and in the window: a workbook's
+// number field with decimal_mark in place of its point, made in scratch ("12.5" as "12,5"
+// for ','), any other field as it was read.
+std::string_view shown_field(const Record& record, std::size_t i, char decimal_mark, std::string& scratch);
+
 // Fields are quoted only when they hold the delimiter, a quote, CR or LF. A "sep=" line is
 // not written back: Excel ignores the byte-order mark of a file that has one. A workbook's
 // number field is written in the output's decimal separator ("12.5" as 12,5), its other

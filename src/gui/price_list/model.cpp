@@ -150,7 +150,10 @@ QVariant PriceListModel::data(const QModelIndex& index, int role) const
         const std::size_t inputs = layout_->headers.size();
         if (column >= inputs)
             return row.results[column - inputs];
-        return column < row.record.size() ? utf8(row.record.field(column)) : QString();
+        std::string scratch;
+        return column < row.record.size()
+                   ? utf8(pricelist::shown_field(row.record, column, layout_->decimal_mark, scratch))
+                   : QString();
     }
     case Qt::BackgroundRole:
         if (row_mark == pricelist::RowMark::at_a_loss)

@@ -273,9 +273,13 @@ void PriceListWindow::ask_decimals(const pricelist::AmbiguousDecimals& decimals)
 
 void PriceListWindow::choose_save_file()
 {
+    // A workbook is offered back as a workbook of its kind, anything else as CSV.
     const QFileInfo opened(opened_path_);
+    const QString suffix = opened.suffix().toLower();
+    const QString kind = suffix == QStringLiteral("xlsx") || suffix == QStringLiteral("ods") ? suffix
+                                                                                           : QStringLiteral("csv");
     ask_where_to_save(this,
-                      opened.dir().filePath(opened.completeBaseName() + QStringLiteral("-precios.csv")),
+                      opened.dir().filePath(opened.completeBaseName() + QStringLiteral("-precios.") + kind),
                       [this](const QString& path) { save_to(path); });
 }
 
