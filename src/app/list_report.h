@@ -25,7 +25,7 @@ public:
     void row_not_priced(std::string_view located_reason);
 
     // How far the run is; drawn at most a few times a second, and only once the run has
-    // taken long enough for a user to wonder.
+    // taken long enough for a user to wonder. A total of 0 (not known) shows the rows only.
     void progress(std::uint64_t bytes_done, std::uint64_t bytes_total, std::uint64_t rows_done);
 
     // Clears the progress line and says how many rows were not shown, if any.

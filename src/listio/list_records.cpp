@@ -41,4 +41,14 @@ std::string row_error_line(const std::string& display_name, const pricelist::Lis
     return display_name + ": " + workbook::where(layout.sheet, error.line, column) + ": " + error.reason;
 }
 
+std::string row_error_in_list(const pricelist::ListLayout& layout, const pricelist::RowError& error)
+{
+    if (layout.sheet.empty())
+        return "línea " + std::to_string(error.line) + ": " + error.message();
+    std::string text = "fila " + std::to_string(error.line);
+    if (!error.column.empty())
+        text += ", columna " + workbook::column_letters(error.column_index + 1);
+    return text + ": " + error.reason;
+}
+
 }  // namespace tarvello

@@ -31,4 +31,9 @@ std::unique_ptr<pricelist::RecordSource> open_list_records(ListInput& input,
 std::string row_error_line(const std::string& display_name, const pricelist::ListLayout& layout,
                            const pricelist::RowError& error);
 
+// The same without the file, as the window's list of unpriced rows shows it:
+//   línea 5: columna "coste": no se puede leer "12,5,0"
+//   fila 12, columna C: no se puede leer "12,5,0"
+std::string row_error_in_list(const pricelist::ListLayout& layout, const pricelist::RowError& error);
+
 }  // namespace tarvello

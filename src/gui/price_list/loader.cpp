@@ -15,9 +15,10 @@ namespace tarvello {
 
 namespace {
 
+// -1 when the source does not know its length (a workbook's sheet).
 int permille(const pricelist::SourcePosition& position)
 {
-    return position.total == 0 ? 1000 : static_cast<int>(position.done * 1000 / position.total);
+    return position.total == 0 ? -1 : static_cast<int>(position.done * 1000 / position.total);
 }
 
 // A progress report every 64 blocks, about a quarter of a million rows.

@@ -56,6 +56,9 @@ TEST_F(PriceListWindowTest, OpensAWorkbookAndSavesEachKindAsTheCommandWrites)
         EXPECT_EQ(cell(0, QStringLiteral("Alta")), QStringLiteral("15/01/2026"));
         EXPECT_EQ(cell(7, QStringLiteral("Ganancia")), QStringLiteral("-28,57"));
         EXPECT_EQ(cell(4, QStringLiteral("Precio final")), QString());  // a date in the cost column
+        ASSERT_EQ(errors()->rowCount(), 4);
+        EXPECT_EQ(errors()->index(1, 0).data().toString(),
+                  QStringLiteral("fila 6, columna C: \"15/01/2026\" es una fecha, no un número"));
 
         for (const char* output : {"csv", "xlsx", "ods"}) {
             SCOPED_TRACE(output);
