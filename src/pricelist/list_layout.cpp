@@ -77,23 +77,12 @@ void first_pass(std::istream& in, const ReadOptions& options, ListLayout& layout
     analyse_records(reader, options, layout);
 }
 
-// Puts a stream back at a position when it goes out of scope.
-struct StreamRewind {
-    std::istream& in;
-    std::istream::pos_type at;
-    ~StreamRewind()
-    {
-        in.clear();
-        in.seekg(at);
-    }
-};
-
 } // namespace
 
-void analyse_records(RecordSource& records, const ReadOptions& options, ListLayout& layout)
+void analyse_records(RecordSource& source, const ReadOptions& options, ListLayout& layout)
 {
     Record record;
-    if (!records.next(record))
+    if (!source.next(record))
         throw PriceListError("la lista está vacía");
     layout.headers.clear();
     for (std::size_t i = 0; i < record.size(); ++i)
@@ -101,8 +90,8 @@ void analyse_records(RecordSource& records, const ReadOptions& options, ListLayo
     layout.roles = find_column_roles(layout.headers, options.cost_column);
 
     std::vector<ColumnEvidence> columns = number_columns(layout.roles);
-    for (std::uint64_t read = 1; records.next(record); ++read) {
-        const bool ask = read % stop_check_interval == 0 && options.stop_requested;
+    for (std::uint64_t records = 1; source.next(record); ++records) {
+        const bool ask = records % stop_check_interval == 0 && options.stop_requested;
         if (ask && options.stop_requested())
             throw Stopped();
         for (ColumnEvidence& column : columns)
@@ -141,6 +130,21 @@ void analyse_records(RecordSource& records, const ReadOptions& options, ListLayo
         }
     }
 }
+
+namespace {
+
+// Puts a stream back at a position when it goes out of scope.
+struct StreamRewind {
+    std::istream& in;
+    std::istream::pos_type at;
+    ~StreamRewind()
+    {
+        in.clear();
+        in.seekg(at);
+    }
+};
+
+} // namespace
 
 ListLayout analyse_price_list(std::istream& in, const ReadOptions& options)
 {

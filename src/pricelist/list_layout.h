@@ -65,7 +65,7 @@ ListLayout analyse_price_list(std::istream& in, const ReadOptions& options);
 // dialect must be set, its delimiter gives decimal_mark when no column says. Throws
 // PriceListError ("la lista está vacía", no cost column), AmbiguousDecimals or Stopped,
 // and what the source throws.
-void analyse_records(RecordSource& records, const ReadOptions& options, ListLayout& layout);
+void analyse_records(RecordSource& source, const ReadOptions& options, ListLayout& layout);
 
 // The list's data records (header skipped) for the second pass; seeks `in` to the layout's
 // origin. Line numbers count from the list's first line.
