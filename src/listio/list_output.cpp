@@ -92,9 +92,13 @@ std::optional<std::string> write_priced_list(const std::optional<std::string>& o
         if (job.kind == OutputKind::csv || !output_path)
             return write_into(fd, job, handlers);
         // The output's folder has to have room for the workbook anyway, where a system /tmp
-        // may be a small memory file system.
+        // may be a small memory file system; a folder that refused the new file refuses
+        // these too, so a rewrite in place takes the system's temporary folder.
         const std::filesystem::path folder = std::filesystem::path(*output_path).parent_path();
-        write_workbook_into(fd, job, handlers, folder.empty() ? "." : folder);
+        write_workbook_into(fd, job, handlers,
+                            target == WriteTarget::in_place ? std::filesystem::temp_directory_path()
+                            : folder.empty()                 ? std::filesystem::path(".")
+                                                             : folder);
         return true;
     };
     if (!output_path) {

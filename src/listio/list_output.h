@@ -4,7 +4,9 @@
 // replaced whole once complete through the crash-safe replace (files/file_replace.h), or
 // standard output. The rows are priced and written by the one row loop, price_records, so
 // the window saves the bytes the command writes. The output is CSV, or a workbook
-// (workbook_output.h) whose writer keeps its temporary files in the output's folder.
+// (workbook_output.h) whose writer keeps its temporary files in the output's folder (in
+// the system's, TMPDIR or /tmp, when the folder refuses new files and the output is
+// rewritten in place).
 
 #include "pricelist/price_list.h"
 

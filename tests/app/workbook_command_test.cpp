@@ -8,6 +8,7 @@
 #include "workbook/workbook_files.h"
 #include "workbook/written_sample.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -274,6 +275,30 @@ TEST_P(WorkbookCommand, ReadsAWorkbookFromStandardInput)
     EXPECT_EQ(outcome.exit_code, 1);
     expect_row_errors(outcome, "(entrada estándar)");
     EXPECT_EQ(tarvello::workbook::testing::read_rows(read_bytes(path("precios.ods"))).size(), 10u);
+}
+
+// A folder that refuses new files: the workbook is rewritten in place, its writer's
+// temporary files in the system's temporary folder.
+TEST_P(WorkbookCommand, WritesIntoAFolderThatRefusesNewFiles)
+{
+    const QString shared = directory.filePath(QStringLiteral("compartida"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    const std::string output = (shared + QStringLiteral("/precios.") + QLatin1StringView(GetParam())).toStdString();
+    {
+        QFile old(QString::fromStdString(output));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old\r\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(shared, QFile::ReadOwner | QFile::ExeOwner));
+    if (QFile probe(shared + QStringLiteral("/nueva")); probe.open(QIODevice::WriteOnly)) {
+        QFile::setPermissions(shared, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GTEST_SKIP() << "this process adds files to any folder; the test runs again without that power";
+    }
+    const ProgramOutcome outcome = run_priced({"--lista", input(), "-o", output});
+    QFile::setPermissions(shared, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(outcome.exit_code, 1) << outcome.error_lines.join(u'\n').toStdString();
+    EXPECT_EQ(tarvello::workbook::testing::read_rows(read_bytes(output)).size(), 10u);
+    EXPECT_EQ(QDir(shared).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(SavedByCalc, WorkbookCommand, testing::Values("xlsx", "ods"));
