@@ -3,6 +3,7 @@
 #include "workbook/cell_text.h"
 #include "workbook/sheet_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
@@ -21,11 +22,41 @@ constexpr std::string_view true_text = "VERDADERO";
 constexpr std::string_view false_text = "FALSO";
 
 // A number in std::to_chars' shortest fixed form: no exponent, a decimal point.
-void append_number(pricelist::Record& record, double value)
+std::string number_text(double value)
 {
     std::array<char, workbook::cell_chars_capacity> text;
     const auto end = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed).ptr;
-    record.append(std::string_view(text.data(), static_cast<std::size_t>(end - text.data())));
+    return std::string(text.data(), static_cast<std::size_t>(end - text.data()));
+}
+
+void append_number(pricelist::Record& record, double value)
+{
+    record.append(number_text(value));
+}
+
+// A plain decimal text ("-0.21") times 100 (places 2) or divided by 100 (places -2), by
+// moving its point, so nothing is rounded: moved_point("0.21", 2) == "21".
+std::string moved_point(std::string_view text, int places)
+{
+    const bool negative = text.starts_with('-');
+    if (negative)
+        text.remove_prefix(1);
+    const std::size_t point = text.find('.');
+    std::string whole(text.substr(0, point));
+    std::string fraction(point == std::string_view::npos ? std::string_view() : text.substr(point + 1));
+    const auto count = static_cast<std::size_t>(places < 0 ? -places : places);
+    if (places > 0) {
+        fraction.append(count > fraction.size() ? count - fraction.size() : 0, '0');
+        whole += fraction.substr(0, count);
+        fraction.erase(0, count);
+    } else {
+        whole.insert(0, count + 1 > whole.size() ? count + 1 - whole.size() : 0, '0');
+        fraction.insert(0, whole.substr(whole.size() - count));
+        whole.erase(whole.size() - count);
+    }
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
+    fraction.erase(fraction.find_last_not_of('0') + 1);
+    return (negative ? "-" : "") + whole + (fraction.empty() ? "" : "." + fraction);
 }
 
 // "15/01/2026", "10:30:00" or "15/01/2026 10:30:00", as the cell is displayed.
@@ -108,6 +139,11 @@ void append_cell(pricelist::Record& record, const workbook::Cell& cell)
         record.end_field();
         return;
     case Cell::Kind::number:
+        if (cell.percent) {
+            record.append(moved_point(number_text(cell.number), 2) + '%');
+            record.end_field(FieldKind::percentage);
+            return;
+        }
         append_number(record, cell.number);
         record.end_field(FieldKind::number);
         return;
@@ -135,6 +171,10 @@ workbook::Cell cell_of_field(const pricelist::Record& record, std::size_t i)
     case FieldKind::number:
         if (const std::optional<double> value = number_of(text))
             return {Cell::Kind::number, *value, {}};
+        break;
+    case FieldKind::percentage:
+        if (const std::optional<double> value = number_of(moved_point(text.substr(0, text.size() - 1), -2)))
+            return {Cell::Kind::number, *value, {}, true};
         break;
     case FieldKind::boolean:
         return {Cell::Kind::boolean, text == true_text ? 1.0 : 0.0, {}};

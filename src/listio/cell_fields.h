@@ -18,7 +18,7 @@ namespace tarvello {
 void append_cell(pricelist::Record& record, const workbook::Cell& cell);
 
 // Field i of the record as a cell: text as text (an empty one as an empty cell), a number
-// as the double its text reads as exactly, a boolean and a date or time as such (a date to
+// as the double its text reads as exactly (a percentage as the number it shows, 21% 0.21), a boolean and a date or time as such (a date to
 // the second, as its text holds it), an error cell as its code; a formula without its value
 // as an empty cell.
 workbook::Cell cell_of_field(const pricelist::Record& record, std::size_t i);

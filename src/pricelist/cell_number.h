@@ -43,6 +43,7 @@ enum class CellProblem {
     boolean,
     error_cell,     // an error value such as "#DIV/0!"
     uncached_formula,  // a formula saved without its value
+    percentage,     // a percentage where an amount is read
 };
 
 struct CellValue {

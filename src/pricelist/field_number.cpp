@@ -6,6 +6,19 @@
 
 namespace tarvello::pricelist {
 
+namespace {
+
+CellValue exact_number(std::string_view text)
+{
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return {CellProblem::unreadable, 0};
+    return {CellProblem::none, round2(value)};
+}
+
+} // namespace
+
 CellValue read_field(const Record& record, std::size_t column, CellKind kind,
                      DecimalSeparator separator)
 {
@@ -15,13 +28,12 @@ CellValue read_field(const Record& record, std::size_t column, CellKind kind,
     switch (record.kind(column)) {
     case FieldKind::text:
         return read_cell(text, kind, separator);
-    case FieldKind::number: {
-        double value = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error != std::errc() || end != text.data() + text.size())
-            return {CellProblem::unreadable, 0};
-        return {CellProblem::none, round2(value)};
-    }
+    case FieldKind::percentage:
+        if (kind == CellKind::amount)
+            return {CellProblem::percentage, 0};
+        return exact_number(text.substr(0, text.size() - 1));  // without its "%"
+    case FieldKind::number:
+        return exact_number(text);
     case FieldKind::date_time:
         return {CellProblem::date_time, 0};
     case FieldKind::boolean:

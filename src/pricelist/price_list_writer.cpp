@@ -49,7 +49,8 @@ std::array<std::string, 7> result_cells(const PricedRow& row, char decimal_mark)
 
 std::string_view shown_field(const Record& record, std::size_t i, char decimal_mark, std::string& scratch)
 {
-    if (record.kind(i) != FieldKind::number || decimal_mark == '.')
+    const FieldKind kind = record.kind(i);
+    if ((kind != FieldKind::number && kind != FieldKind::percentage) || decimal_mark == '.')
         return record.field(i);
     scratch.assign(record.field(i));
     std::replace(scratch.begin(), scratch.end(), '.', decimal_mark);

@@ -41,8 +41,8 @@ inline constexpr std::array<std::string_view, 7> result_headers = {
 std::array<std::string, 7> result_cells(const PricedRow& row, char decimal_mark);
 
 // A field as a priced list shows it, in its CSV output and in the window: a workbook's
-// number field with decimal_mark in place of its point, made in scratch ("12.5" as "12,5"
-// for ','), any other field as it was read.
+// number or percentage field with decimal_mark in place of its point, made in scratch
+// ("12.5" as "12,5" for ','), any other field as it was read.
 std::string_view shown_field(const Record& record, std::size_t i, char decimal_mark, std::string& scratch);
 
 // Fields are quoted only when they hold the delimiter, a quote, CR or LF. A "sep=" line is

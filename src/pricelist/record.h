@@ -17,8 +17,10 @@ namespace tarvello::pricelist {
 // be any of these, and its text is what a CSV export of it shows: a number in the shortest
 // form that reads back as the same double, with a decimal point ("12.5", "0.1"), a boolean
 // "VERDADERO" or "FALSO", a date "15/01/2026" (with " 10:30:00" when it has a time), an
-// error cell its code ("#DIV/0!"), a formula saved without its value nothing.
-enum class FieldKind : std::uint8_t { text, number, boolean, date_time, error, uncached_formula };
+// error cell its code ("#DIV/0!"), a formula saved without its value nothing; a number
+// shown as a percentage its hundredfold, the point moved so it is exact, and "%" ("21%"
+// for 0.21).
+enum class FieldKind : std::uint8_t { text, number, boolean, date_time, error, uncached_formula, percentage };
 
 // One record. The fields live in one string, so a record can be reused for the next one
 // without allocating and copied cheaply by a caller that keeps it (to price it again).

@@ -90,6 +90,8 @@ std::string cell_reason(CellProblem problem, std::string_view cell, DecimalSepar
         return quoted_for_message(cell) + " es un valor lógico, no un número";
     case CellProblem::error_cell:
         return "la celda tiene un error (" + std::string(cell) + ")";
+    case CellProblem::percentage:
+        return quoted_for_message(cell) + " es un porcentaje, no un importe";
     case CellProblem::uncached_formula:
         return "es una fórmula sin valor guardado: ábrala y guárdela en la hoja de cálculo";
     case CellProblem::unreadable:

@@ -41,7 +41,7 @@ struct PricedProduct {
 const std::vector<PricedProduct> priced = {
     {2, "007", {"149.9", "30", "21", "0"}},      // a number stored with two decimals shown
     {3, "SIL-002", {"12.5", "30", "21", "0"}},   // a cost stored as text "12,5", VAT from --iva
-    {4, "LAM-003", {"1234.56", "30", "10", "5"}},  // currency
+    {4, "LAM-003", {"1234.56", "30", "10", "5"}},  // currency; a VAT shown as 10 %
     {9, "PER-008", {"100", "30", "21", "50"}, true},
     {10, "RED-009", {"2.675", "30", "21", "0"}},  // stored below the half: 2.67
 };
@@ -114,6 +114,7 @@ TEST_P(WorkbookCommand, PricesIntoCsvAsTheWindowShows)
     EXPECT_EQ((std::vector<std::string>(rows[1].begin(), rows[1].begin() + 6)),
               (std::vector<std::string>{"007", "Mesa \"nórdica\" de roble", "149,9", "21", "", "15/01/2026"}));
     EXPECT_EQ(rows[2][2], "12,5");
+    EXPECT_EQ(rows[3][3], "10%");  // 0.1 shown as a percentage
     for (const PricedProduct& product : priced) {
         SCOPED_TRACE(product.reference);
         const std::vector<std::string>& row = rows[product.row - 1];
@@ -150,6 +151,7 @@ TEST_P(WorkbookCommand, PricesIntoWorkbooksReadBackAsTheWindowShows)
         EXPECT_EQ(first[5].kind, Kind::date_time);
         EXPECT_EQ(first[5].number, 46037);  // 2026-01-15
         EXPECT_EQ(rows[2].cells[2].kind, Kind::text);  // "12,5" stays the text it was
+        EXPECT_EQ(rows[3].cells[3].number, 0.1);       // 10 %, the number stored
         for (const PricedProduct& product : priced) {
             SCOPED_TRACE(product.reference);
             const std::vector<Cell>& cells = rows[product.row - 1].cells;

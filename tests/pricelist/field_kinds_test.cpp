@@ -101,6 +101,18 @@ TEST(FieldKinds, NumbersGiveNoDecimalEvidenceAndReadExactly)
     EXPECT_EQ(price_record(records[3], layout, defaults).inputs.costo, 12.5);
 }
 
+TEST(FieldKinds, APercentageReadsAsThePercentItShows)
+{
+    const std::vector<Record> records = sheet({
+        {{"coste", text}, {"iva", text}},
+        {{"100", number}, {"21%", FieldKind::percentage}},
+        {{"100", number}, {"10.5%", FieldKind::percentage}},
+    });
+    const ListLayout layout = layout_of(records);
+    EXPECT_EQ(price_record(records[1], layout, defaults).inputs.impuesto, 21.0);
+    EXPECT_EQ(price_record(records[2], layout, defaults).inputs.impuesto, 10.5);
+}
+
 TEST(FieldKinds, OtherKindsInANumberColumnAreRowErrors)
 {
     const struct {
@@ -115,6 +127,7 @@ TEST(FieldKinds, OtherKindsInANumberColumnAreRowErrors)
         {{"", FieldKind::uncached_formula}, {"", text}, "coste",
          "es una fórmula sin valor guardado: ábrala y guárdela en la hoja de cálculo"},
         {{"10", number}, {"0.5", FieldKind::date_time}, "iva", "\"0.5\" es una fecha, no un número"},
+        {{"21%", FieldKind::percentage}, {"", text}, "coste", "\"21%\" es un porcentaje, no un importe"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);
