@@ -21,17 +21,19 @@ using workbook::Cell;
 constexpr std::string_view true_text = "VERDADERO";
 constexpr std::string_view false_text = "FALSO";
 
+using NumberChars = std::array<char, workbook::cell_chars_capacity>;
+
 // A number in std::to_chars' shortest fixed form: no exponent, a decimal point.
-std::string number_text(double value)
+std::string_view number_text(double value, NumberChars& text)
 {
-    std::array<char, workbook::cell_chars_capacity> text;
     const auto end = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed).ptr;
-    return std::string(text.data(), static_cast<std::size_t>(end - text.data()));
+    return std::string_view(text.data(), static_cast<std::size_t>(end - text.data()));
 }
 
 void append_number(pricelist::Record& record, double value)
 {
-    record.append(number_text(value));
+    NumberChars text;
+    record.append(number_text(value, text));
 }
 
 // A plain decimal text ("-0.21") times 100 (places 2) or divided by 100 (places -2), by
@@ -140,7 +142,8 @@ void append_cell(pricelist::Record& record, const workbook::Cell& cell)
         return;
     case Cell::Kind::number:
         if (cell.percent) {
-            record.append(moved_point(number_text(cell.number), 2) + '%');
+            NumberChars text;
+            record.append(moved_point(number_text(cell.number, text), 2) + '%');
             record.end_field(FieldKind::percentage);
             return;
         }
