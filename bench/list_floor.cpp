@@ -21,7 +21,7 @@ bool copy_list(std::istream& in, int fd)
     tarvello::FdOutput out(fd);
     const ListLayout layout = analyse_price_list(in, {});
     CsvReader records = open_records(in, layout);
-    PriceListWriter writer(out, layout, OutputDialect::spreadsheet);
+    PriceListWriter writer(out, layout, OutputDialect::spreadsheet, {});
     writer.write_header();
     PricedRow unpriced;
     unpriced.status = PricedRow::Status::not_priced;

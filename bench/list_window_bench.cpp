@@ -2,9 +2,11 @@
 //   list_window_bench first-rows FILE   time from asking for the list to its first rows drawn
 //   list_window_bench big FILE          the longest GUI-thread stall while the list loads
 //                                       and reprices, the longest scroll step once it is in,
+//                                       a sort by the final price (time and longest stall),
 //                                       and the memory it takes beside the file's size
 // Prints "name value" lines for bench/run.py. The window is the shipped one, driven through
-// its widgets: open_file(), a key release in its commission field, its table's scroll bar.
+// its widgets: open_file(), a key release in its commission field, its table's header and
+// scroll bar.
 
 #include "gui/price_list/window.h"
 
@@ -13,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -169,6 +172,22 @@ int big(const QString& path)
     wait_while_busy(&window);
     const StallWatch::Stall reprice = watch.stop();
     std::printf("reprice_stall_ms %.1f\nreprice_stall_cpu_ms %.1f\n", reprice.wall_ms, reprice.cpu_ms);
+
+    // A click on the final price's header: the rows sorted by a result on the sorter's
+    // thread, shown when the table's rows are laid out again.
+    QHeaderView* header = table->horizontalHeader();
+    bool sorted = false;
+    QObject::connect(table->model(), &QAbstractItemModel::modelReset, &window, [&sorted] { sorted = true; });
+    QElapsedTimer sorting;
+    watch.start();
+    sorting.start();
+    header->setSortIndicator(header->count() - 1, Qt::DescendingOrder);
+    while (!sorted)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const double sort_ms = static_cast<double>(sorting.nsecsElapsed()) / 1e6;
+    QCoreApplication::processEvents();  // the table drawn in its new order
+    const StallWatch::Stall sort = watch.stop();
+    std::printf("sort_ms %.1f\nsort_stall_ms %.1f\nsort_stall_cpu_ms %.1f\n", sort_ms, sort.wall_ms, sort.cpu_ms);
 
     // Jumps across the whole table, each drawn at once.
     QScrollBar* bar = table->verticalScrollBar();

@@ -40,6 +40,8 @@ FRAME_MS = 1000 / 60
 LIST_RUNS = 3
 LIST_SMALL, LIST_BIG = 10_000, 1_000_000
 LIST_DEFAULTS = ["--comision=30", "--iva=21", "--descuento=5"]
+# The same run with commercial prices: eight more columns, each price moved onto ,99.
+LIST_RULE = ["--terminacion=0,99"]
 SETTINGS = '{"comision": 30, "iva": 21, "descuento": 5}'
 
 
@@ -202,14 +204,14 @@ def timed_child(command, cwd):
 
 
 def list_rows(build):
-    """`tarvello --lista` end to end beside the floor: speed at a million rows, peak RSS
-    at ten thousand and at a million."""
+    """`tarvello --lista` end to end beside the floor: speed at a million rows without and
+    with an ending rule, peak RSS at ten thousand and at a million."""
     program = str(build / "src" / "app" / "tarvello")
     floor = str(build / "bench" / "tarvello_list_floor")
     maker = str(Path(__file__).resolve().parent / "make_list.py")
     with tempfile.TemporaryDirectory() as cwd:
-        times = {program: [], floor: []}
-        cpu = {program: [], floor: []}
+        times = {program: [], floor: [], "rule": []}
+        cpu = {program: [], floor: [], "rule": []}
         peak = {}
         for rows in (LIST_SMALL, LIST_BIG):
             source = f"lista-{rows}.csv"
@@ -225,12 +227,19 @@ def list_rows(build):
                     floor_seconds, floor_cpu, _ = timed_child([floor, source, "copia.csv"], cwd)
                     times[floor].append(floor_seconds)
                     cpu[floor].append(floor_cpu)
+                    rule_seconds, rule_cpu, _ = timed_child(
+                        [program, "--lista", source, "-o", "precios.csv", *LIST_DEFAULTS,
+                         *LIST_RULE], cwd)
+                    times["rule"].append(rule_seconds)
+                    cpu["rule"].append(rule_cpu)
             peak[rows] = statistics.median(peaks)
         megabytes = Path(cwd, f"lista-{LIST_BIG}.csv").stat().st_size / 1e6
     ours, theirs = statistics.median(times[program]), statistics.median(times[floor])
     ratio = ours / theirs
     rate = LIST_BIG / ours
     grown = peak[LIST_BIG] - peak[LIST_SMALL]
+    ruled = statistics.median(times["rule"])
+    ruled_rate = LIST_BIG / ruled
     return [
         (f"list: {LIST_BIG:,} rows priced (median)", f"{ours:.3g} s", f"{theirs:.3g} s",
          f"{ratio:.2f}", "<= 3x", "pass" if ratio <= 3 else "FAIL"),
@@ -238,6 +247,13 @@ def list_rows(build):
          ">= 1,000,000", "pass" if rate >= 1_000_000 else "FAIL"),
         ("list: MB per second (input)", f"{megabytes / ours:.3g}", f"{megabytes / theirs:.3g}",
          "", "", ""),
+        (f"list with an ending rule: {LIST_BIG:,} rows priced (median)", f"{ruled:.3g} s",
+         f"{theirs:.3g} s", f"{ruled / theirs:.2f}", "<= 3x",
+         "pass" if ruled / theirs <= 3 else "FAIL"),
+        ("list with an ending rule: rows per second", f"{ruled_rate:,.0f}", "", "",
+         ">= 1,000,000", "pass" if ruled_rate >= 1_000_000 else "FAIL"),
+        ("list with an ending rule: CPU time (median)", f"{statistics.median(cpu['rule']):.3g} s",
+         "", "", "", ""),
         ("list: CPU time, user + system (median)", f"{statistics.median(cpu[program]):.3g} s",
          f"{statistics.median(cpu[floor]):.3g} s", "", "", ""),
         (f"list: peak RSS at {LIST_SMALL:,} rows", f"{peak[LIST_SMALL] / 1024:.3g} MiB", "", "",
@@ -285,6 +301,12 @@ def window_rows(build):
                      "", "", "", ""))
         rows.append((f"window: ... GUI thread's own processor time in it (median)",
                      f"{cpu:.3g} ms", "", "", "", ""))
+    sort_wall, sort_worst = median(big, "sort_stall_ms"), max(report["sort_stall_ms"] for report in big)
+    rows.append((f"window: longest GUI stall sorting {WINDOW_BIG:,} by price (median)",
+                 f"{sort_wall:.3g} ms", "", "", "<= 16.7 ms", "pass" if sort_wall <= FRAME_MS else "FAIL"))
+    rows.append((f"window: ... in the worst of {WINDOW_RUNS} runs", f"{sort_worst:.3g} ms", "", "", "", ""))
+    rows.append(("window: ... from the click to the rows sorted (median)",
+                 f"{median(big, 'sort_ms'):.3g} ms", "", "", "", ""))
     scroll = median(big, "scroll_step_ms")
     rows.append(("window: longest scroll jump drawn (median)", f"{scroll:.3g} ms", "", "",
                  "<= 16.7 ms", "pass" if scroll <= FRAME_MS else "FAIL"))

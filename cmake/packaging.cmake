@@ -44,9 +44,10 @@ if(PROJECT_IS_TOP_LEVEL)
     set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
     set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tarvello.example")
-    # The libraries come from dpkg-shlibdeps; the fonts are read at run time, so they are named.
+    # The libraries come from dpkg-shlibdeps; the fonts and Qt's Spanish catalogue (its file
+    # dialog and buttons) are read at run time, so they are named.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-translations-l10n")
     # In a Wayland session other than GNOME's, Qt picks its Wayland platform plugin and, when
     # that is missing, cannot open a window at all.
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")

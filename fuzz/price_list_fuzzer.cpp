@@ -1,7 +1,10 @@
-// Any bytes as a product list, priced with every default given. Besides never crashing,
-// the list is either refused with a one-line reason or written whole: every record the
-// engine reads comes out again with the same fields, and the summary adds up.
+// Any bytes as a product list, priced with every default given, its header on one of its
+// first lines. Besides never crashing, the list is either refused with a one-line reason or
+// written whole: the banner above the header as it was, every record the engine reads
+// again with the same fields (but an earlier pricing's results, written anew), and the
+// summary adds up. The preview of the same bytes never crashes either.
 
+#include "pricelist/list_preview.h"
 #include "pricelist/price_list.h"
 
 #include <cstddef>
@@ -31,20 +34,32 @@ void check_every_record_written(const std::string& input, const std::string& out
     CsvDialect written;
     written.byte_order_mark = output.starts_with("\xEF\xBB\xBF");
     written.delimiter = out_delimiter;
+    written.banner_lines = layout.banner.size();
     CsvReader reread(out, written);
     Record original, copy;
     if (!reread.next(copy) || copy.size() != layout.headers.size() + result_headers.size())
         fail("the header is not written with the result columns");
+    if (reread.banner() != layout.banner)
+        fail("the banner changed on the way through");
+    const std::size_t width = layout.headers.size();
+    const std::size_t skipped = layout.previous_results;
     std::uint64_t count = 0;
     while (read.next(original)) {
         ++count;
         if (!reread.next(copy))
             fail("a record is missing from the output");
-        if (copy.size() < original.size() + result_headers.size())
+        // The list's own fields (filled up to the header), those past an earlier pricing's
+        // results, then the results.
+        const std::size_t kept = original.size() > width + skipped ? original.size() - skipped
+                                                                   : width;
+        if (copy.size() != kept + result_headers.size())
             fail("a record lost fields");
-        for (std::size_t i = 0; i < original.size(); ++i)
-            if (copy.field(i) != original.field(i))
+        for (std::size_t i = 0; i < original.size(); ++i) {
+            if (i >= width && i < width + skipped)
+                continue;
+            if (copy.field(i < width ? i : i - skipped) != original.field(i))
                 fail("a field changed on the way through");
+        }
     }
     if (reread.next(copy))
         fail("the output has more records than the input");
@@ -59,9 +74,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string input(reinterpret_cast<const char*>(data), size);
     PriceListOptions options;
     options.defaults = {30.0, 21.0, 0.0};
-    // The last byte picks the output dialect, so both are written.
+    // The last byte picks the output dialect, so both are written, and the header's line.
     if (size > 0 && (data[size - 1] & 1))
         options.output = OutputDialect::rfc4180;
+    if (size > 0)
+        options.read.header_line = (data[size - 1] >> 1) & 3;
+    {
+        std::istringstream preview_in(input);
+        try {
+            preview_list(preview_in, 0, 20);
+        } catch (const PriceListError&) {
+        }
+    }
 
     std::istringstream in(input);
     std::ostringstream out;

@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev libgtest-dev
     qt6-base-private-dev            # Qt's window-system interface, for the window size tests
     fonts-liberation2
+    qt6-translations-l10n           # Qt's own dialogs and buttons in Spanish
     locales        # locale sources, so the tests can build a decimal-comma locale
     desktop-file-utils              # desktop-file-validate, for the menu entry test
     dpkg-dev                        # dpkg-shlibdeps, for the package's dependencies
@@ -17,6 +18,7 @@ packages=(
     xclip                           # the PRIMARY selection a middle click pastes, in that test
     dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0  # the screen-reader test
     orca openbox x11-utils          # the screen reader itself, on a desktop with a window manager
+    procps                          # pgrep: the Orca check waits for any other Orca to end
     libreoffice-calc-nogui          # a real spreadsheet, for the price-list check with Calc
     libxlsxwriter-dev libzip-dev libexpat1-dev zlib1g-dev  # reading and writing .xlsx and .ods workbooks
 )

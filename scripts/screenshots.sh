@@ -6,6 +6,8 @@
 # --ventana-lista and the percentages 30, 21 and 0 in data.json, and
 # docs/sale-price-window.png for a cost of 100 with those percentages, opened with Ctrl+P:
 # ,99 down under a minimum margin of 30, and a target price at a loss.
+# docs/price-list-choices.png, the column choices a list with a banner above its header
+# brings up.
 # Usage: scripts/screenshots.sh [PROGRAM]   (default build/src/app/tarvello)
 set -euo pipefail
 self=$(realpath "$0")
@@ -45,6 +47,14 @@ list=$(find_window 'Lista de precios')
 wait_until 10 capture_settled "$list" docs/price-list-window.png
 kill "$pid"
 wait "$pid" || true
+
+cp tests/gui/lista/rotulo.csv "$list_work/"
+(cd "$list_work" && exec "$program" --ventana-lista rotulo.csv) >/dev/null 2>&1 &
+pid=$!
+choices=$(find_window 'Columnas de la lista')
+wait_until 10 capture_settled "$choices" docs/price-list-choices.png
+kill "$pid"
+wait "$pid" || true
 rm -rf "$list_work"
 
 sale_work=$(mktemp -d)
@@ -63,4 +73,4 @@ xdotool key Tab Down
 type_keys '' 30 '95,00'
 wait_until 10 capture_settled "$sale" docs/sale-price-window.png
 rm -rf "$sale_work"
-echo "wrote docs/main-window.png, docs/inflation-window.png, docs/price-list-window.png and docs/sale-price-window.png"
+echo "wrote docs/main-window.png, docs/inflation-window.png, docs/price-list-window.png, docs/price-list-choices.png and docs/sale-price-window.png"

@@ -17,44 +17,72 @@ namespace tarvello {
 namespace {
 
 constexpr std::string_view help_text =
-    "Usage: tarvello [OPTION]\n"
-    "  or:  tarvello --lista FICHERO [-o FICHERO] [LIST OPTION]...\n"
-    "Opens a window that works out selling prices from a unit cost, a commission,\n"
-    "the VAT and a discount, and windows that work out inflation; or prices every row\n"
-    "of a list of products (CSV, .xlsx or .ods) without opening a window.\n"
+    "Uso: tarvello [OPCIÓN]\n"
+    "  o:  tarvello --lista FICHERO [-o FICHERO] [OPCIÓN DE LISTA]...\n"
+    "Abre una ventana que calcula precios de venta a partir de un coste unitario,\n"
+    "una comisión, el IVA y un descuento, y ventanas que calculan la inflación;\n"
+    "o pone precio a cada fila de una lista de productos (CSV, .xlsx u .ods)\n"
+    "sin abrir ventanas.\n"
     "\n"
-    "  -h, --help     show this help and exit\n"
-    "  -v, --version  show the version and exit\n"
+    "  -h, --help     muestra esta ayuda y termina\n"
+    "  -v, --version  muestra la versión y termina\n"
     "  --ventana-lista [FICHERO]\n"
-    "                 open the price-list window too, with FICHERO or a file dialog\n"
+    "                 abre también la ventana de la lista de precios, con FICHERO\n"
+    "                 o con un diálogo para elegirlo\n"
     "  --ventana-precio\n"
-    "                 open the sale-price window too\n"
+    "                 abre también la ventana del precio de venta\n"
     "\n"
-    "Pricing a list:\n"
-    "  --lista FICHERO          the list to price; '-' reads standard input\n"
-    "  -o, --salida FICHERO     write the priced list to FICHERO, replaced whole once\n"
-    "                           complete (never the list itself); a name ending in .xlsx\n"
-    "                           or .ods writes that workbook, any other CSV; default: CSV\n"
-    "                           on standard output\n"
+    "Poner precio a una lista:\n"
+    "  --lista FICHERO          la lista; '-' la lee de la entrada estándar\n"
+    "  -o, --salida FICHERO     escribe la lista con precios en FICHERO, sustituido\n"
+    "                           entero al terminar (nunca la propia lista); un nombre\n"
+    "                           acabado en .xlsx u .ods escribe ese libro, otro CSV;\n"
+    "                           si no, CSV en la salida estándar\n"
     "  --comision N, --iva N, --descuento N\n"
-    "                           percentages for rows without their own; default: the\n"
-    "                           values in data.json, as the window reads them\n"
-    "  --columna-coste NOMBRE   the column that holds the unit cost\n"
-    "  --separador ';'|','|tab  the field separator, when the list's own is unclear\n"
-    "  --decimal coma|punto     the decimal mark, when the list's own is unclear\n"
-    "  --rfc4180                plain output: ',' between fields, decimal point\n"
-    "  --hoja NOMBRE|N          the sheet of a workbook to price, by name or place;\n"
-    "                           default: the first\n"
-    "Each row that cannot be priced is reported on standard error as FILE:LINE: reason,\n"
-    "or FILE: hoja \"NAME\", fila N, columna C: reason for a workbook.\n"
-    "Exit status: 0 every row priced, 1 some rows not priced, 2 usage or file error.\n"
+    "                           porcentajes para las filas que no traen el suyo,\n"
+    "                           con coma o punto decimal (21,5 o 21.5); si no,\n"
+    "                           los de data.json, como los lee la ventana\n"
+    "  --columna-coste NOMBRE   la columna que tiene el coste unitario\n"
+    "  --columna-comision NOMBRE|ninguna, --columna-iva NOMBRE|ninguna,\n"
+    "  --columna-descuento NOMBRE|ninguna\n"
+    "                           la columna de ese porcentaje; con ninguna, se deja\n"
+    "                           de lado y el porcentaje por defecto vale en todas\n"
+    "                           las filas\n"
+    "  --fila-cabecera N        la cabecera está en la línea N; las de encima se\n"
+    "                           escriben tal como están\n"
+    "  --separador ';'|','|tab  el separador de campos, si el de la lista no se ve\n"
+    "  --decimal coma|punto     el separador decimal, si el de la lista no se ve\n"
+    "  --rfc4180                salida simple: ',' entre campos y punto decimal\n"
+    "  --hoja NOMBRE|N          la hoja del libro, por su nombre o su lugar; si no,\n"
+    "                           la primera\n"
+    "  --terminacion X          lleva cada precio final a un precio de estantería que\n"
+    "                           acaba en X, mayor que 0 y menor que 1000 (0,99: 16,99,\n"
+    "                           17,99...; 9,99: 9,99, 19,99, 29,99...)\n"
+    "  --multiplo X             o a un múltiplo de X (0,05, 0,50, 1, 5...)\n"
+    "  --sentido arriba|abajo|cercano\n"
+    "                           cuál: hacia arriba (por defecto), hacia abajo o el más\n"
+    "                           cercano (un empate va hacia arriba); solo con\n"
+    "                           --terminacion o --multiplo\n"
+    "  --margen-minimo N        marca las filas cuyo margen al precio de estantería\n"
+    "                           queda por debajo de N %\n"
+    "  --precio-objetivo COLUMNA\n"
+    "                           la columna con el precio que debe pagar el comprador;\n"
+    "                           una fila con un precio en ella se calcula hacia atrás\n"
+    "                           desde él, sin redondeo\n"
+    "Con cualquiera de estas, siguen a los resultados ocho columnas: PVP, Base imponible,\n"
+    "Cuota IVA, Ganancia al PVP, Margen al PVP %, Comisión para el PVP %, Coste máximo\n"
+    "y Aviso (vacío, pérdida o bajo el margen mínimo), todas al céntimo.\n"
+    "Cada fila sin precio se indica en la salida de errores: FICHERO:LÍNEA: motivo,\n"
+    "o FICHERO: hoja \"NOMBRE\", fila N, columna C: motivo en un libro.\n"
+    "Estado de salida: 0 todas las filas con precio, 1 alguna sin precio, 2 error\n"
+    "de uso o de fichero.\n"
     "\n"
-    "The percentages are kept in data.json in the current directory.\n"
-    "See tarvello(1) for the environment it honours and its exit status.\n";
+    "Los porcentajes se guardan en data.json, en la carpeta actual.\n"
+    "Vea tarvello(1) para el entorno que tiene en cuenta y su estado de salida.\n";
 
 Command usage_error(std::string problem)
 {
-    return {CommandAction::usage_error, std::move(problem) + "; try 'tarvello --help'"};
+    return {CommandAction::usage_error, std::move(problem) + "; pruebe \"tarvello --help\""};
 }
 
 bool is_session_option(std::string_view argument)
@@ -81,7 +109,7 @@ std::string_view environment_value(const char* name)
 
 void report_no_window(std::string_view reason)
 {
-    std::cerr << "tarvello: cannot open the window: " << reason << std::endl;
+    std::cerr << "tarvello: no se puede abrir la ventana: " << reason << std::endl;
 }
 
 // Qt's warnings and infos while the application is built, passed on when it is.
@@ -146,13 +174,14 @@ Command parse_command_line(std::span<const std::string_view> arguments)
             sale_price_window = true;
         } else if (is_session_option(argument)) {
             if (++i == arguments.size())
-                return usage_error("option '" + std::string(argument) + "' needs a session id");
+                return usage_error("la opción \"" + std::string(argument)
+                                   + "\" necesita el identificador de la sesión");
         } else if (is_list_option(argument)) {
-            return usage_error("option '" + std::string(argument) + "' goes with --lista FICHERO");
+            return usage_error("la opción \"" + std::string(argument) + "\" va con --lista FICHERO");
         } else if (argument.starts_with('-')) {
-            return usage_error("unknown option '" + std::string(argument) + "'");
+            return usage_error("opción desconocida \"" + std::string(argument) + '"');
         } else {
-            return usage_error("unexpected argument '" + std::string(argument) + "'");
+            return usage_error("argumento de más \"" + std::string(argument) + '"');
         }
     }
     if (help)
@@ -167,7 +196,7 @@ std::optional<std::string> missing_display(const DisplayEnvironment& environment
     std::string_view platforms = environment.qt_qpa_platform;
     if (platforms.empty()) {
         if (environment.display.empty() && environment.wayland_display.empty())
-            return "no display: DISPLAY and WAYLAND_DISPLAY are not set";
+            return "no hay pantalla: ni DISPLAY ni WAYLAND_DISPLAY tienen valor";
         return std::nullopt;
     }
     while (!platforms.empty()) {
@@ -176,8 +205,8 @@ std::optional<std::string> missing_display(const DisplayEnvironment& environment
             return std::nullopt;
         platforms = end == std::string_view::npos ? std::string_view() : platforms.substr(end + 1);
     }
-    return "no display for QT_QPA_PLATFORM='" + std::string(environment.qt_qpa_platform)
-        + "': xcb needs DISPLAY, wayland needs WAYLAND_DISPLAY";
+    return "no hay pantalla para QT_QPA_PLATFORM=\"" + std::string(environment.qt_qpa_platform)
+        + "\": xcb necesita DISPLAY, wayland necesita WAYLAND_DISPLAY";
 }
 
 StartUp answer_command_line(int argc, const char* const* argv)

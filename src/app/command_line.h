@@ -32,7 +32,7 @@ struct Command {
 };
 
 // Reads the arguments after the program's name. Help wins over version; any unknown
-// option or extra argument makes a usage error naming the first one. With --lista
+// option or extra argument makes a usage error naming the first one, in Spanish. With --lista
 // anywhere, the arguments are the list's options and nothing else.
 // parse_command_line({"--version"}) == Command{CommandAction::version, ""}
 Command parse_command_line(std::span<const std::string_view> arguments);
@@ -50,7 +50,7 @@ struct DisplayEnvironment {
 // Qt picks xcb or, in a Wayland session, wayland. xcb needs DISPLAY and a wayland platform
 // WAYLAND_DISPLAY; every other platform (offscreen, vnc, linuxfb, eglfs...) draws without
 // a display server.
-// missing_display({"", "", ""}) == "no display: DISPLAY and WAYLAND_DISPLAY are not set"
+// missing_display({"", "", ""}) == "no hay pantalla: ni DISPLAY ni WAYLAND_DISPLAY tienen valor"
 std::optional<std::string> missing_display(const DisplayEnvironment& environment);
 
 // What start-up does once the command line is answered.

@@ -5,6 +5,7 @@
 #include "listio/list_input.h"
 #include "listio/list_output.h"
 #include "listio/list_records.h"
+#include "pricelist/list_preview.h"
 #include "pricelist/price_list.h"
 
 #include <iostream>
@@ -24,15 +25,50 @@ pricelist::ReadOptions read_options(const ListOptions& options)
         read.decimal = *options.decimal == DecimalMark::coma ? pricelist::DecimalChoice::comma
                                                              : pricelist::DecimalChoice::point;
     read.cost_column = options.cost_column.value_or(std::string());
+    read.target_column = options.target_column.value_or(std::string());
+    read.header_line = options.header_line.value_or(0);
+    read.comision_column = options.comision_column;
+    read.iva_column = options.iva_column;
+    read.descuento_column = options.descuento_column;
     return read;
 }
 
+pricelist::CommercialOptions commercial_options(const ListOptions& options)
+{
+    return {options.rule, options.direction.value_or(Direction::up), options.margen_minimo};
+}
+
+// How many of a list's first lines are looked at for a header lower down.
+constexpr std::size_t header_search_lines = 50;
+
+// For a list without a cost column where the header was not given: the option that names
+// the header, when a line further down names a cost column, else both options that could.
+std::string cost_column_hint(std::istream& list, const ListOptions& options)
+{
+    std::uint64_t line = 0;
+    try {
+        line = pricelist::preview_list(list, options.separator.value_or('\0'), header_search_lines)
+                   .likely_header_line;
+    } catch (const pricelist::PriceListError&) {
+    }
+    if (line > 1)
+        return " (la cabecera parece estar en la línea " + std::to_string(line)
+               + ": --fila-cabecera " + std::to_string(line) + ")";
+    return " (indique la del coste con --columna-coste NOMBRE, o la línea de la cabecera con "
+           "--fila-cabecera N)";
+}
+
 // One line for a list that cannot be priced at all, with what the user can do about it.
-std::string whole_list_problem(const pricelist::PriceListError& error, const ListDefaults& defaults)
+std::string whole_list_problem(const pricelist::PriceListError& error, std::istream& list,
+                               const ListOptions& options, const ListDefaults& defaults)
 {
     std::string line = error.what();
     if (dynamic_cast<const pricelist::AmbiguousDecimals*>(&error) != nullptr)
         return line + " con --decimal coma o --decimal punto";
+    // No cost column found by its names: it may have another, or the header be further down.
+    if (dynamic_cast<const pricelist::MissingColumn*>(&error) != nullptr && !options.cost_column
+        && !options.header_line)
+        return line + cost_column_hint(list, options);
     // A percentage neither an option nor data.json gave: say why data.json did not.
     if (dynamic_cast<const pricelist::MissingDefault*>(&error) != nullptr
         && !defaults.settings_problem.empty())
@@ -60,6 +96,7 @@ int run_price_list(const ListOptions& options)
 
     PricedListJob job;
     job.defaults = {defaults.comision, defaults.iva, defaults.descuento};
+    job.commercial = commercial_options(options);
     job.dialect = options.rfc4180 ? pricelist::OutputDialect::rfc4180
                                   : pricelist::OutputDialect::spreadsheet;
     job.kind = output_kind_for(options.output);
@@ -68,7 +105,7 @@ int run_price_list(const ListOptions& options)
         layout = analyse_list(input, read_options(options));
         pricelist::check_defaults(layout, job.defaults);
     } catch (const pricelist::PriceListError& error) {
-        return fail(input.display_name + ": " + whole_list_problem(error, defaults));
+        return fail(input.display_name + ": " + whole_list_problem(error, input.stream, options, defaults));
     }
     job.layout = &layout;
     job.records = [&] { return open_list_records(input, layout); };
@@ -76,6 +113,9 @@ int run_price_list(const ListOptions& options)
     job.handlers.on_row_error = [&](const pricelist::RowError& error) {
         report.row_not_priced(row_error_line(input.display_name, layout, error));
     };
+    if (pricelist::has_commercial_columns(layout, job.commercial))
+        report.count_flags();
+    job.handlers.on_flagged_row = [&report](PriceFlag flag) { report.row_flagged(flag); };
     job.handlers.on_progress = [&report](const pricelist::Progress& progress) {
         report.progress(progress.source.done, progress.source.total, progress.rows);
     };

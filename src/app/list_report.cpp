@@ -51,12 +51,24 @@ void ListReport::clear_progress()
     progress_drawn_ = false;
 }
 
+void ListReport::row_flagged(PriceFlag flag)
+{
+    count_flags_ = true;
+    ++(flag == PriceFlag::loss ? flagged_loss_ : flagged_below_minimum_);
+}
+
 void ListReport::finish()
 {
     clear_progress();
     if (rows_not_priced_ > shown_rows_)
         errors_ << file_name_ << ": … y " << rows_not_priced_ - shown_rows_
                 << " filas más sin precio\n";
+    if (count_flags_) {
+        const std::uint64_t flagged = flagged_loss_ + flagged_below_minimum_;
+        errors_ << file_name_ << ": " << flagged << (flagged == 1 ? " fila" : " filas")
+                << " con aviso (" << flagged_loss_ << ' ' << flag_words(PriceFlag::loss) << ", "
+                << flagged_below_minimum_ << ' ' << flag_words(PriceFlag::below_minimum) << ")\n";
+    }
     errors_ << std::flush;
 }
 

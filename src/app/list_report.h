@@ -2,9 +2,12 @@
 
 // What the list command says on standard error while it runs: the rows it cannot price,
 // the first few of them one per line ("FILE:LINE: reason" for CSV, "FILE: hoja ..., fila
-// N, columna C: reason" for a workbook) and then how many more, and,
-// on a terminal, the progress of a long run on one line that is rewritten in place and
+// N, columna C: reason" for a workbook) and then how many more, in a run with commercial
+// prices how many rows are flagged at the end, and, on a terminal, the progress of a long
+// run on one line that is rewritten in place and
 // cleared at the end.
+
+#include "core/shopper_price.h"
 
 #include <chrono>
 #include <cstdint>
@@ -28,7 +31,13 @@ public:
     // taken long enough for a user to wonder. A total of 0 (not known) shows the rows only.
     void progress(std::uint64_t bytes_done, std::uint64_t bytes_total, std::uint64_t rows_done);
 
-    // Clears the progress line and says how many rows were not shown, if any.
+    // A priced row flagged at the shopper's price; counting them makes finish() say how many.
+    // count_flags() alone says there were none.
+    void row_flagged(PriceFlag flag);
+    void count_flags() { count_flags_ = true; }
+
+    // Clears the progress line and says how many rows were not shown, if any; when flags
+    // are counted, "PRODUCTOS.csv: 3 filas con aviso (1 pérdida, 2 bajo el margen mínimo)".
     void finish();
 
     std::uint64_t rows_not_priced() const { return rows_not_priced_; }
@@ -41,6 +50,8 @@ private:
     bool show_progress_;
     std::uint64_t shown_rows_;
     std::uint64_t rows_not_priced_ = 0;
+    std::uint64_t flagged_loss_ = 0, flagged_below_minimum_ = 0;
+    bool count_flags_ = false;
     bool progress_drawn_ = false;
     std::chrono::steady_clock::time_point next_draw_;
 };

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "gui/main_window.h"
+#include "gui/qt_translations.h"
 #include "gui/window_icon.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     tarvello::begin_start_up_guard();
     QApplication app(argc, argv);
     tarvello::end_start_up_guard();
+    tarvello::install_qt_spanish(app);
     // The icon compiled in from data/tarvello-64.png, and the desktop entry's name, so the
     // desktop matches the window to its menu entry and its icon.
     QApplication::setWindowIcon(tarvello::window_icon());

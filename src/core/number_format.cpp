@@ -250,9 +250,11 @@ char* write_shortest(char* out, double value)
 void append_number_in_mark(std::string& out, double value, NumberForm form, char decimal_mark)
 {
     std::array<char, number_chars_capacity> buffer;
-    char* end = write_form(buffer.data(), value, form);
-    std::replace(buffer.data(), end, '.', decimal_mark);
-    out.append(buffer.data(), end);
+    const char* end = write_form(buffer.data(), value, form);
+    // A character at a time: a list writes seven short numbers a row, where a call to copy
+    // a handful of bytes costs more than the bytes.
+    for (const char* c = buffer.data(); c != end; ++c)
+        out += *c == '.' ? decimal_mark : *c;
 }
 
 std::string number_in_mark(double value, NumberForm form, char decimal_mark)

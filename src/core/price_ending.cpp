@@ -3,7 +3,6 @@
 #include "core/number_text.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -51,18 +50,13 @@ std::int64_t ending_step(std::int64_t ending_cents)
 
 std::optional<std::int64_t> fixed2_cents(double value)
 {
-    if (!std::isfinite(value))
+    // round2 gives the double nearest to cents / 100, and below 10^15 cents that double
+    // times 100 lies within a quarter of a cent of the cents, so llround gives them back
+    // without writing the number out.
+    const double rounded = round2(value);
+    if (!(std::abs(rounded) < 1e13))  // NaN, infinities, more than 13 integer digits
         return std::nullopt;
-    std::array<char, number_chars_capacity> buffer{};
-    const char* end = write_fixed2(buffer.data(), value);
-    const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
-    const bool negative = text.starts_with('-');
-    const std::string_view units = text.substr(negative ? 1 : 0, text.size() - (negative ? 4 : 3));
-    if (units.size() > max_unit_digits)
-        return std::nullopt;
-    const std::int64_t cents =
-        digits_value(units) * 100 + digits_value(text.substr(text.size() - 2));
-    return negative ? -cents : cents;
+    return std::llround(rounded * 100);
 }
 
 std::int64_t parse_amount_cents(QStringView text)

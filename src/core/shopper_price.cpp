@@ -6,17 +6,23 @@
 
 namespace tarvello {
 
-QString flag_text(PriceFlag flag)
+std::string_view flag_words(PriceFlag flag)
 {
     switch (flag) {
     case PriceFlag::none:
         return {};
     case PriceFlag::loss:
-        return QStringLiteral("pérdida");
+        return "pérdida";
     case PriceFlag::below_minimum:
-        return QStringLiteral("bajo el margen mínimo");
+        return "bajo el margen mínimo";
     }
     return {};
+}
+
+QString flag_text(PriceFlag flag)
+{
+    const std::string_view words = flag_words(flag);
+    return QString::fromUtf8(words.data(), static_cast<qsizetype>(words.size()));
 }
 
 std::optional<ShopperFigures> shopper_figures(std::int64_t pvp_cents, const PriceInputs& in,
@@ -30,15 +36,15 @@ std::optional<ShopperFigures> shopper_figures(std::int64_t pvp_cents, const Pric
     const double vat_share = in.impuesto / 100;
     const double vat_factor = 1 + vat_share;
     const double base = pvp / vat_factor;
-    const std::optional<std::int64_t> base_cents = fixed2_cents(base);
-    if (!base_cents)
+    const double base_imponible = round2(base);
+    if (!(std::abs(base_imponible) < 1e13))  // as fixed2_cents refuses it
         return std::nullopt;
 
     ShopperFigures r{};
     r.pvp_cents = pvp_cents;
     r.base = base;
-    r.base_imponible = round2(base);
-    r.cuota_iva_cents = pvp_cents - *base_cents;
+    r.base_imponible = base_imponible;
+    r.cuota_iva_cents = pvp_cents - std::llround(base_imponible * 100);  // fixed2_cents(base)
     r.ganancia = base - in.costo;
     r.margen = round2((r.ganancia / base) * 100);
     if (in.desc < 100) {

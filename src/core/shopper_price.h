@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace tarvello {
 
@@ -33,6 +34,8 @@ enum class PriceFlag {
 
 // "", "pérdida" or "bajo el margen mínimo".
 QString flag_text(PriceFlag flag);
+// flag_text's words as UTF-8, for writers that keep to bytes: flag_words(PriceFlag::loss) == "pérdida"
+std::string_view flag_words(PriceFlag flag);
 
 // Each figure is one double operation per step in the order written; the exact results
 // depend on it.

@@ -8,6 +8,7 @@
 #include "gui/edit_trigger.h"
 #include "gui/result_announcer.h"
 #include "gui/result_label.h"
+#include "gui/rule_choices.h"
 #include "gui/screen_fit.h"
 #include "gui/widget_style.h"
 
@@ -24,29 +25,6 @@
 namespace tarvello {
 
 namespace {
-
-// The rounding choices, in the order the list shows them; a choice without an amount
-// takes the one typed in "Importe".
-struct RuleChoice {
-    const char* caption;
-    RuleKind kind;
-    const char16_t* amount;
-};
-
-const RuleChoice rule_choices[] = {
-    {"Terminación ,99", RuleKind::ending, u",99"},
-    {"Terminación ,95", RuleKind::ending, u",95"},
-    {"Terminación ,90", RuleKind::ending, u",90"},
-    {"Terminación ,50", RuleKind::ending, u",50"},
-    {"Múltiplo de 0,05", RuleKind::multiple, u"0,05"},
-    {"Múltiplo de 0,10", RuleKind::multiple, u"0,10"},
-    {"Múltiplo de 0,50", RuleKind::multiple, u"0,50"},
-    {"Múltiplo de 1", RuleKind::multiple, u"1"},
-    {"Otra terminación", RuleKind::ending, nullptr},
-    {"Otro múltiplo", RuleKind::multiple, nullptr},
-};
-
-const Direction directions[] = {Direction::up, Direction::down, Direction::nearest};
 
 QFont line_font(Weight weight = Weight::Normal)
 {
@@ -212,7 +190,7 @@ QWidget* SalePriceWindow::make_choices()
     for (const RuleChoice& choice : rule_choices)
         redondeo_->addItem(QString::fromUtf8(choice.caption));
     sentido_ = new QComboBox(choices);
-    for (const Direction direction : directions)
+    for (const Direction direction : direction_choices)
         sentido_->addItem(direction_name(direction));
 
     add_captioned(grid, 0, 0, "venta_redondeo", QStringLiteral("Redondeo"), redondeo_);
@@ -290,7 +268,7 @@ QWidget* SalePriceWindow::make_block(const char* prefix, Block& block, bool with
 
 void SalePriceWindow::update()
 {
-    importe_->setEnabled(rule_choices[redondeo_->currentIndex()].amount == nullptr);
+    importe_->setEnabled(rule_choices[static_cast<std::size_t>(redondeo_->currentIndex())].amount == nullptr);
     problema_->show_text(QString());
 
     PriceInputs inputs{};
@@ -346,15 +324,13 @@ const SalePriceWindow::Block* SalePriceWindow::show_candidates(const PriceInputs
                                                               double valor_final,
                                                               std::optional<double> margen_minimo)
 {
-    const RuleChoice& choice = rule_choices[redondeo_->currentIndex()];
-    const Direction direction = directions[sentido_->currentIndex()];
+    const RuleChoice& choice = rule_choices[static_cast<std::size_t>(redondeo_->currentIndex())];
+    const Direction direction = direction_choices[static_cast<std::size_t>(sentido_->currentIndex())];
     clear_block(debajo_);
     clear_block(encima_);
     PriceRule rule{};
     try {
-        const QString amount =
-            choice.amount ? QString::fromUtf16(choice.amount) : importe_->text();
-        rule = parse_rule(amount, choice.kind);
+        rule = rule_of(choice, importe_->text());
     } catch (const InvalidAmount& refused) {
         problema_->show_text(QStringLiteral("Importe: ") + QString::fromUtf8(refused.what()));
         return nullptr;

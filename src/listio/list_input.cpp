@@ -1,14 +1,14 @@
 #include "listio/list_input.h"
 
+#include "files/error_text.h"
+#include "files/posix_fd.h"
 #include "pricelist/text_encoding.h"
 
 #include <QFile>
-#include <QString>
 
 #include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 
 #include <fcntl.h>
@@ -32,7 +32,7 @@ std::string reason_for(int error)
     case EISDIR:
         return "es una carpeta, no un fichero";
     default:
-        return std::strerror(error);
+        return error_text(error);
     }
 }
 
@@ -47,25 +47,23 @@ std::string temporary_directory()
     return directory != nullptr && *directory != '\0' ? directory : "/tmp";
 }
 
-// Through QFile, which retries interrupted and partial reads and writes; an empty string
-// when everything was copied, else why not.
-QString copy_all(int from, int to)
+// Copies everything from one descriptor to the other: read through QFile, which goes on
+// after signals, and written with write_all; nothing when everything was copied, else why
+// not.
+std::optional<std::string> copy_all(int from, int to)
 {
     QFile input;
-    QFile output;
     if (!input.open(from, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        return input.errorString();
-    if (!output.open(to, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-        return output.errorString();
+        return error_text(errno);
     std::array<char, 1 << 16> block;
     for (;;) {
         const qint64 got = input.read(block.data(), block.size());
         if (got < 0)
-            return input.errorString();
+            return error_text(errno);  // as QFile's read left it
         if (got == 0)
-            return output.flush() ? QString() : output.errorString();
-        if (output.write(block.data(), got) != got)
-            return output.errorString();
+            return std::nullopt;
+        if (!write_all(to, QByteArrayView(block.data(), got)))
+            return error_text(errno);
     }
 }
 
@@ -91,13 +89,13 @@ std::optional<std::string> spool_standard_input(std::ifstream& stream, Fd& spool
     spool = Fd(unnamed_temporary_file(temporary_directory()));
     if (!spool.is_open())
         return "no se puede crear un fichero temporal en " + temporary_directory() + ": "
-               + std::strerror(errno);
-    const QString copy_problem = copy_all(STDIN_FILENO, spool.get());
+               + error_text(errno);
+    const std::optional<std::string> copy_problem = copy_all(STDIN_FILENO, spool.get());
     spool_path = "/proc/self/fd/" + std::to_string(spool.get());
-    if (copy_problem.isEmpty())
+    if (!copy_problem)
         stream.open(spool_path, std::ios::binary);
-    if (!copy_problem.isEmpty())
-        return "no se puede copiar: " + copy_problem.toStdString();
+    if (copy_problem)
+        return "no se puede copiar: " + *copy_problem;
     if (!stream.is_open())
         return "no se puede volver a leer la copia en " + temporary_directory();
     return std::nullopt;

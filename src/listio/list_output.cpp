@@ -1,5 +1,6 @@
 #include "listio/list_output.h"
 
+#include "files/error_text.h"
 #include "files/fd_output.h"
 #include "files/file_replace.h"
 #include "listio/workbook_output.h"
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 #include <unistd.h>
@@ -24,8 +24,10 @@ namespace {
 pricelist::RowHandlers handlers_for(const PricedListJob& job, bool first_writing, WriteTarget target)
 {
     pricelist::RowHandlers handlers = job.handlers;
-    if (!first_writing)
+    if (!first_writing) {
         handlers.on_row_error = nullptr;
+        handlers.on_flagged_row = nullptr;
+    }
     if (target == WriteTarget::in_place)
         handlers.stop_requested = nullptr;
     return handlers;
@@ -48,9 +50,9 @@ void write_workbook_into(int fd, const PricedListJob& job, const pricelist::RowH
         writer = std::make_unique<workbook::XlsxWriter>(fd, temp_dir);
     else
         writer = std::make_unique<workbook::OdsWriter>(fd, temp_dir);
-    WorkbookOutput output(*writer, *job.layout);
+    WorkbookOutput output(*writer, *job.layout, job.commercial);
     const std::unique_ptr<pricelist::RecordSource> records = job.records();
-    pricelist::price_records(*records, *job.layout, job.defaults, output, handlers);
+    pricelist::price_records(*records, *job.layout, job.defaults, job.commercial, output, handlers);
     output.finish();
 }
 
@@ -59,9 +61,9 @@ bool write_into(int fd, const PricedListJob& job, const pricelist::RowHandlers& 
 {
     FdOutput out(fd);
     const std::unique_ptr<pricelist::RecordSource> records = job.records();
-    pricelist::PriceListWriter writer(out, *job.layout, job.dialect);
+    pricelist::PriceListWriter writer(out, *job.layout, job.dialect, job.commercial);
     try {
-        pricelist::price_records(*records, *job.layout, job.defaults, writer, handlers);
+        pricelist::price_records(*records, *job.layout, job.defaults, job.commercial, writer, handlers);
     } catch (const pricelist::PriceListError&) {
         // The loop's failure when the output went bad; the output's own errno says why.
         if (out.finish())
@@ -103,13 +105,13 @@ std::optional<std::string> write_priced_list(const std::optional<std::string>& o
     };
     if (!output_path) {
         if (!write(STDOUT_FILENO, WriteTarget::in_place))
-            return std::string(std::strerror(errno));
+            return error_text(errno);
         return std::nullopt;
     }
     try {
         replace_file_contents(QString::fromStdString(*output_path), write);
     } catch (const FileReplaceError& error) {
-        return error.step.toString().toStdString() + ": " + std::strerror(error.error);
+        return error.step.toString().toStdString() + ": " + error_text(error.error);
     } catch (const workbook::WorkbookWriteError& error) {
         return std::string(error.what());
     }

@@ -32,16 +32,17 @@ struct PricedListJob {
     RecordsFactory records;
     const pricelist::ListLayout* layout = nullptr;
     pricelist::DefaultPercentages defaults;
+    pricelist::CommercialOptions commercial;
     pricelist::OutputDialect dialect = pricelist::OutputDialect::spreadsheet;  // for CSV
     OutputKind kind = OutputKind::csv;
-    // Row errors come from the first writing only, so each is reported once. A stop is
+    // Row errors and flags come from the first writing only, so each is reported once. A stop is
     // honoured while a new file is written, never in place, where it would cut the file.
     pricelist::RowHandlers handlers;
 };
 
 // Prices the job's records into the file at output_path, or into standard output when
 // there is none. Returns nothing when all of it went out, else why not, one line for the
-// caller to put after the output's name: "cannot open a new file: Permission denied",
+// caller to put after the output's name: "no se puede crear el fichero nuevo: permiso denegado",
 // "no se pudo escribir el libro: ..." (workbook_writer.h).
 // Throws pricelist::Stopped when the job's handlers asked to stop; the target is then
 // left as it was.

@@ -15,8 +15,9 @@ pricelist::ListLayout analyse_list(ListInput& input, const pricelist::ReadOption
     }
     pricelist::ListLayout layout;
     layout.dialect.delimiter = ';';
-    SheetRecords records(input.workbook_path, input.sheet);
+    SheetRecords records(input.workbook_path, input.sheet, options.header_line);
     layout.sheet = records.sheet_name();
+    layout.header_row = options.header_line;
     pricelist::analyse_records(records, options, layout);
     return layout;
 }
@@ -26,7 +27,7 @@ std::unique_ptr<pricelist::RecordSource> open_list_records(ListInput& input,
 {
     if (!input.workbook)
         return std::make_unique<pricelist::CsvReader>(pricelist::open_records(input.stream, layout));
-    auto records = std::make_unique<SheetRecords>(input.workbook_path, input.sheet);
+    auto records = std::make_unique<SheetRecords>(input.workbook_path, input.sheet, layout.header_row);
     pricelist::Record header;
     records->next(header);
     return records;

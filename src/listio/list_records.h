@@ -15,7 +15,8 @@
 namespace tarvello {
 
 // The layout of the list open in `input` (analyse_price_list for CSV; analyse_records over
-// the chosen sheet for a workbook, with the layout's sheet set and the CSV dialect a
+// the chosen sheet for a workbook from the header line's row, with the layout's sheet and
+// header_row set and the CSV dialect a
 // Spanish spreadsheet exports, ";" and, unless a column says otherwise, a decimal comma,
 // for a CSV output). Throws what those throw; a workbook that cannot be read, or a sheet
 // chosen for a CSV list, as PriceListError.

@@ -20,8 +20,10 @@ namespace tarvello {
 class SheetRecords final : public pricelist::RecordSource {
 public:
     // Opens the sheet `sheet` chooses (workbook/sheet_choice.h; empty: the first) of the
-    // workbook at path; throws PriceListError when it cannot.
-    SheetRecords(const std::string& path, std::string_view sheet);
+    // workbook at path; throws PriceListError when it cannot. The rows above header_row
+    // (as the spreadsheet numbers them; 0 or 1: none) are passed over, so the first record
+    // is the header's; a sheet that ends before it throws "la hoja acaba antes de la fila N".
+    SheetRecords(const std::string& path, std::string_view sheet, std::uint64_t header_row = 0);
     bool next(pricelist::Record& record) override;
     // Rows read; the total is not known before the end.
     pricelist::SourcePosition position() const override { return {rows_, 0}; }
@@ -31,6 +33,7 @@ private:
     std::unique_ptr<workbook::SheetReader> reader_;
     std::vector<workbook::Cell> cells_;
     std::uint64_t rows_ = 0;
+    std::uint64_t header_row_;  // until the header is read
 };
 
 }  // namespace tarvello

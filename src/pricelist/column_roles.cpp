@@ -93,32 +93,80 @@ ColumnRole role_of(std::string_view header)
     return found == role_names.end() ? ColumnRole::none : found->role;
 }
 
-ColumnRoles find_column_roles(const std::vector<std::string>& headers, std::string_view cost_column)
+ColumnRoles find_column_roles(const std::vector<std::string>& headers, std::string_view cost_column,
+                              const PercentageColumns& percentages,
+                              std::string_view target_column)
 {
-    ColumnRoles roles;
-    std::optional<std::size_t> costo;
-    const std::string wanted_cost = header_key(cost_column);
-    for (std::size_t i = 0; i < headers.size(); ++i) {
-        const ColumnRole role = role_of(headers[i]);
-        if (cost_column.empty() ? role == ColumnRole::costo : header_key(headers[i]) == wanted_cost) {
-            if (!costo)
-                costo = i;
-            continue;
-        }
-        std::optional<std::size_t>* slot = role == ColumnRole::comision ? &roles.comision
-                                           : role == ColumnRole::iva    ? &roles.iva
-                                           : role == ColumnRole::descuento ? &roles.descuento
-                                                                        : nullptr;
-        if (slot && !*slot)
-            *slot = i;
-    }
+    const auto not_there = [&headers](std::string_view name) {
+        return PriceListError("no hay columna " + quoted_for_message(name)
+                              + "; columnas: " + listed_columns(headers));
+    };
+    const auto named = [&headers](std::string_view name) -> std::optional<std::size_t> {
+        const std::string wanted = header_key(name);
+        for (std::size_t i = 0; i < headers.size(); ++i)
+            if (header_key(headers[i]) == wanted)
+                return i;
+        return std::nullopt;
+    };
+    const auto first_of = [&headers](ColumnRole role, const auto& taken) -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < headers.size(); ++i)
+            if (role_of(headers[i]) == role && !taken(i))
+                return i;
+        return std::nullopt;
+    };
+
+    const std::optional<std::size_t> costo = cost_column.empty()
+        ? first_of(ColumnRole::costo, [](std::size_t) { return false; }) : named(cost_column);
     if (!costo && !cost_column.empty())
-        throw PriceListError("no hay columna " + quoted_for_message(cost_column)
-                             + "; columnas: " + listed_columns(headers));
+        throw MissingColumn(not_there(cost_column).what());
     if (!costo)
-        throw PriceListError("no hay columna de coste (coste, costo, precio de compra…); columnas: "
+        throw MissingColumn("no hay columna de coste (coste, costo, precio de compra…); columnas: "
                              + listed_columns(headers));
+
+    ColumnRoles roles;
     roles.costo = *costo;
+    const std::array<const ColumnChoice*, 3> choices = {&percentages.comision, &percentages.iva,
+                                                        &percentages.descuento};
+    const std::array<std::optional<std::size_t>*, 3> slots = {&roles.comision, &roles.iva,
+                                                              &roles.descuento};
+    constexpr std::array<ColumnRole, 3> percentage_roles = {ColumnRole::comision, ColumnRole::iva,
+                                                            ColumnRole::descuento};
+    constexpr std::array<const char*, 4> role_names = {"la comisión", "el IVA", "el descuento",
+                                                       "el coste"};
+    // The role that holds column i, as an index into role_names, or 4.
+    const auto holder = [&](std::size_t i) {
+        for (std::size_t k = 0; k < slots.size(); ++k)
+            if (*slots[k] == i)
+                return k;
+        return i == roles.costo ? std::size_t{3} : std::size_t{4};
+    };
+    // Named columns first, so that a name given wins over a name matched.
+    for (std::size_t k = 0; k < choices.size(); ++k) {
+        if (choices[k]->mode != ColumnChoice::Mode::named)
+            continue;
+        const std::optional<std::size_t> column = named(choices[k]->name);
+        if (!column)
+            throw not_there(choices[k]->name);
+        if (const std::size_t other = holder(*column); other != 4)
+            throw PriceListError("la columna " + quoted_for_message(headers[*column])
+                                 + " no puede ser a la vez " + role_names[other] + " y "
+                                 + role_names[k]);
+        *slots[k] = column;
+    }
+    for (std::size_t k = 0; k < choices.size(); ++k) {
+        roles.set_aside[k] = choices[k]->mode == ColumnChoice::Mode::none;
+        if (choices[k]->mode == ColumnChoice::Mode::automatic)
+            *slots[k] = first_of(percentage_roles[k], [&](std::size_t i) { return holder(i) != 4; });
+    }
+    if (!target_column.empty()) {
+        const std::optional<std::size_t> target = named(target_column);
+        if (!target)
+            throw not_there(target_column);
+        if (holder(*target) != 4)
+            throw PriceListError("la columna " + quoted_for_message(headers[*target])
+                                 + " no puede dar el precio objetivo: ya da el coste o un porcentaje");
+        roles.precio_objetivo = target;
+    }
     return roles;
 }
 

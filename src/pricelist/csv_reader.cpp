@@ -29,6 +29,32 @@ CsvReader::CsvReader(std::istream& in, const CsvDialect& dialect, std::uint64_t 
         Record sep;
         next(sep);
     }
+    read_banner();
+}
+
+void CsvReader::read_banner()
+{
+    // The sniffer refused a longer banner in the list's own bytes; decoded from Windows-1252
+    // a byte may take three, and the list may have changed since.
+    constexpr std::size_t longest = longest_banner * 3;
+    std::size_t taken = 0;
+    while (banner_.size() < dialect_.banner_lines) {
+        std::string_view line;
+        const ParseStatus status = take_line(pending_, pos_, eof_, line);
+        if (status == ParseStatus::end)
+            break;
+        // A line taken, or what there is of the line not yet ended.
+        taken += status == ParseStatus::record ? line.size() : 0;
+        if (taken > longest || (status == ParseStatus::need_more && pending_.size() - pos_ > longest))
+            throw PriceListError("las líneas por encima de la cabecera ocupan más de "
+                                 + std::to_string(longest_banner / 1024) + " KiB");
+        if (status == ParseStatus::need_more) {
+            fill();
+            continue;
+        }
+        banner_.emplace_back(line);
+        ++line_;
+    }
 }
 
 bool CsvReader::fill()

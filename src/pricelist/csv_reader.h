@@ -13,12 +13,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvello::pricelist {
 
 // Reads records from the stream's current position, which must be the start of the list
-// (the byte-order mark and a "sep=" line are skipped as the dialect says). Line numbers
-// count every physical line from the first, "sep=" line included.
+// (the byte-order mark, a "sep=" line and the banner's lines are skipped as the dialect
+// says; the banner's lines are kept, see banner()). Line numbers count every physical line
+// from the first, "sep=" line and banner included.
 // Throws EncodingMismatch when the dialect says UTF-8 and the bytes are not, and
 // PriceListError for a record longer than 16 MiB ("línea 12: un registro de más de 16 MiB
 // (¿unas comillas sin cerrar?)"), so memory stays bounded whatever the file holds.
@@ -29,10 +31,13 @@ public:
     CsvReader(std::istream& in, const CsvDialect& dialect, std::uint64_t size_bytes = 0);
     bool next(Record& record) override;
     SourcePosition position() const override { return {consumed_, size_bytes_}; }
+    // The banner's lines as UTF-8, without their line ends.
+    const std::vector<std::string>& banner() const { return banner_; }
 
 private:
     bool fill();
     void decode(std::string_view raw);
+    void read_banner();
 
     std::istream& in_;
     CsvDialect dialect_;
@@ -44,6 +49,7 @@ private:
     std::uint64_t size_bytes_;
     std::uint64_t line_ = 1;
     bool eof_ = false;
+    std::vector<std::string> banner_;
 };
 
 // Thrown by CsvReader in UTF-8 mode at the first byte that is not UTF-8; the first pass

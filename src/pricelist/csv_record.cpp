@@ -44,6 +44,22 @@ bool read_quoted(std::string_view text, std::size_t& i, bool at_end, Record& rec
 
 } // namespace
 
+ParseStatus take_line(std::string_view text, std::size_t& pos, bool at_end, std::string_view& line)
+{
+    if (pos >= text.size())
+        return at_end ? ParseStatus::end : ParseStatus::need_more;
+    const std::size_t end = text.find_first_of("\r\n", pos);
+    // A CR last in the text may be the first half of a CRLF.
+    if ((end == std::string_view::npos || (text[end] == '\r' && end + 1 == text.size())) && !at_end)
+        return ParseStatus::need_more;
+    line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+    if (end == std::string_view::npos)
+        pos = text.size();
+    else
+        pos = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    return ParseStatus::record;
+}
+
 ParseStatus parse_record(std::string_view text, std::size_t& pos, char delimiter, bool at_end,
                          Record& record, std::uint64_t& lines)
 {

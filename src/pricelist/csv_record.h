@@ -20,4 +20,9 @@ enum class ParseStatus { record, need_more, end };
 ParseStatus parse_record(std::string_view text, std::size_t& pos, char delimiter, bool at_end,
                          Record& record, std::uint64_t& lines);
 
+// Takes the physical line at text[pos] as it is, quotes and all, into `line` (without its
+// line end: CRLF, LF or CR) and moves pos past its line end. Used for the lines above a
+// list's header, which are kept as they are and never split into fields.
+ParseStatus take_line(std::string_view text, std::size_t& pos, bool at_end, std::string_view& line);
+
 } // namespace tarvello::pricelist

@@ -1,6 +1,8 @@
 #include "pricelist/list_layout.h"
 
 #include "pricelist/price_list_error.h"
+#include "pricelist/result_columns.h"
+#include "pricelist/stream_rewind.h"
 
 #include <array>
 
@@ -60,6 +62,9 @@ std::vector<ColumnEvidence> number_columns(const ColumnRoles& roles)
     for (const std::optional<std::size_t>& column : {roles.comision, roles.iva, roles.descuento})
         if (column)
             columns.emplace_back(*column, CellKind::percentage);
+    // A target price is read as the cost is; its column keeps its own evidence.
+    if (roles.precio_objetivo)
+        columns.emplace_back(*roles.precio_objetivo, CellKind::amount);
     return columns;
 }
 
@@ -75,6 +80,7 @@ void first_pass(std::istream& in, const ReadOptions& options, ListLayout& layout
     in.seekg(layout.origin);
     CsvReader reader(in, layout.dialect);
     analyse_records(reader, options, layout);
+    layout.banner = reader.banner();
 }
 
 } // namespace
@@ -87,7 +93,12 @@ void analyse_records(RecordSource& source, const ReadOptions& options, ListLayou
     layout.headers.clear();
     for (std::size_t i = 0; i < record.size(); ++i)
         layout.headers.emplace_back(record.field(i));
-    layout.roles = find_column_roles(layout.headers, options.cost_column);
+    layout.previous_results = previous_results(layout.headers);
+    layout.headers.resize(layout.headers.size() - layout.previous_results);
+    layout.roles = find_column_roles(layout.headers, options.cost_column,
+                                     {options.comision_column, options.iva_column,
+                                      options.descuento_column},
+                                     options.target_column);
 
     std::vector<ColumnEvidence> columns = number_columns(layout.roles);
     for (std::uint64_t records = 1; source.next(record); ++records) {
@@ -131,27 +142,11 @@ void analyse_records(RecordSource& source, const ReadOptions& options, ListLayou
     }
 }
 
-namespace {
-
-// Puts a stream back at a position when it goes out of scope.
-struct StreamRewind {
-    std::istream& in;
-    std::istream::pos_type at;
-    ~StreamRewind()
-    {
-        in.clear();
-        in.seekg(at);
-    }
-};
-
-} // namespace
 
 ListLayout analyse_price_list(std::istream& in, const ReadOptions& options)
 {
     ListLayout layout;
-    layout.origin = in.tellg();
-    if (layout.origin == std::istream::pos_type(-1))
-        throw PriceListError("la lista no se puede leer dos veces (la entrada no admite posicionarse)");
+    layout.origin = list_origin(in);
     in.seekg(0, std::ios::end);
     layout.size_bytes = static_cast<std::uint64_t>(in.tellg() - layout.origin);
     in.seekg(layout.origin);
@@ -159,7 +154,7 @@ ListLayout analyse_price_list(std::istream& in, const ReadOptions& options)
     // AmbiguousDecimals can analyse the same stream again.
     const StreamRewind rewind{in, layout.origin};
 
-    layout.dialect = sniff_csv(in, options.delimiter);
+    layout.dialect = sniff_csv(in, options.delimiter, options.header_line);
     try {
         first_pass(in, options, layout);
     } catch (const EncodingMismatch&) {

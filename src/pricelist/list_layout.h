@@ -29,6 +29,13 @@ struct ReadOptions {
     char delimiter = 0;          // ';', ',', '\t' or '|' to force it; 0 to detect it
     DecimalChoice decimal = DecimalChoice::automatic;
     std::string cost_column;     // the cost column's header; empty to find it by name
+    std::string target_column;   // the target-price column's header; empty for none
+    // The line that holds the header (1-based physical line, as row errors count lines); 0 takes
+    // the first line. Lines above it (a banner) are written back as they are, before the header.
+    std::uint64_t header_line = 0;
+    // How each percentage column is found: by its usual names (automatic), under the header
+    // named, or none, so the default applies to every row (a VAT column holding a tax's name).
+    ColumnChoice iva_column, comision_column, descuento_column;
     // Asked every few thousand records while the list is analysed; once it answers true the
     // analysis ends with Stopped. Empty: the analysis always runs to the end.
     std::function<bool()> stop_requested;
@@ -43,20 +50,31 @@ struct ListLayout {
     std::istream::pos_type origin;    // where the list starts in the stream
     std::uint64_t size_bytes = 0;     // from origin to the end (for progress)
     CsvDialect dialect;
-    std::vector<std::string> headers; // UTF-8, as written
+    std::vector<std::string> banner;  // the lines above the header, UTF-8, without line ends
+    // The list's own columns, UTF-8, as written; a set of result columns at the end of the
+    // header (result_columns.h) is not among them.
+    std::vector<std::string> headers;
+    // How many columns after the list's own hold the results of an earlier pricing: dropped
+    // from each record as it is written and written anew. 0 for a list not priced before.
+    std::size_t previous_results = 0;
     ColumnRoles roles;
-    std::vector<DecimalSeparator> decimals;  // per column; none outside the four roles
+    std::vector<DecimalSeparator> decimals;  // per column; none outside the five roles
     // The list's decimal separator, ',' or '.': that of the cost column, else of the first
     // other number column that has one, else ',' for ";"-delimited lists and '.' otherwise.
     char decimal_mark = ',';
     // The workbook's sheet the list was read from, as the workbook names it; empty for CSV.
     std::string sheet;
+    // The sheet's row of the header as the spreadsheet numbers it (ReadOptions::header_line);
+    // 0 for the first row, and for CSV.
+    std::uint64_t header_row = 0;
 };
 
 // Reads the list once from the stream's current position (which must be seekable) and puts
 // the stream back there, also when it throws. Throws PriceListError ("la lista está vacía",
-// no delimiter that fits or one not allowed, no cost column, a record over 16 MiB, a stream
-// that cannot seek), AmbiguousDecimals (see price_list_error.h) or Stopped.
+// a header line past the end, no delimiter that fits or one not allowed, a field count that
+// is not the header's under a clear delimiter (csv_dialect.h), no cost column or no column
+// of a name given, a record over 16 MiB, a stream that cannot seek), AmbiguousDecimals (see
+// price_list_error.h) or Stopped.
 ListLayout analyse_price_list(std::istream& in, const ReadOptions& options);
 
 // The part of the first pass after the dialect, over any source of records from the
@@ -67,8 +85,8 @@ ListLayout analyse_price_list(std::istream& in, const ReadOptions& options);
 // and what the source throws.
 void analyse_records(RecordSource& source, const ReadOptions& options, ListLayout& layout);
 
-// The list's data records (header skipped) for the second pass; seeks `in` to the layout's
-// origin. Line numbers count from the list's first line.
+// The list's data records (banner and header skipped) for the second pass; seeks `in` to the
+// layout's origin. Line numbers count from the list's first line.
 CsvReader open_records(std::istream& in, const ListLayout& layout);
 
 } // namespace tarvello::pricelist

@@ -11,6 +11,8 @@ void count(PriceListSummary& summary, const PricedRow& row)
     case PricedRow::Status::priced:
         ++summary.priced;
         summary.at_a_loss += row.figures.loss ? 1u : 0u;
+        summary.flagged_loss += commercial_flag(row) == PriceFlag::loss ? 1u : 0u;
+        summary.flagged_below_minimum += commercial_flag(row) == PriceFlag::below_minimum ? 1u : 0u;
         break;
     case PricedRow::Status::not_priced:
         ++summary.not_priced;
@@ -24,7 +26,8 @@ void count(PriceListSummary& summary, const PricedRow& row)
 } // namespace
 
 PriceListSummary price_records(RecordSource& records, const ListLayout& layout,
-                               const DefaultPercentages& defaults, RowWriter& writer,
+                               const DefaultPercentages& defaults,
+                               const CommercialOptions& commercial, RowWriter& writer,
                                const RowHandlers& handlers)
 {
     writer.write_header();
@@ -36,10 +39,12 @@ PriceListSummary price_records(RecordSource& records, const ListLayout& layout,
     };
     Record record;
     while (records.next(record)) {
-        const PricedRow row = price_record(record, layout, defaults);
+        const PricedRow row = price_record(record, layout, defaults, commercial);
         count(summary, row);
         if (row.status == PricedRow::Status::not_priced && handlers.on_row_error)
             handlers.on_row_error(row.error);
+        if (const PriceFlag flag = commercial_flag(row); flag != PriceFlag::none && handlers.on_flagged_row)
+            handlers.on_flagged_row(flag);
         writer.write_row(record, row);
         // A write that failed (a full disk) stops the run now, not after the rest of the list.
         writer.check();
@@ -61,8 +66,8 @@ PriceListSummary run_price_list(std::istream& in, std::ostream& out, const Price
     const ListLayout layout = analyse_price_list(in, options.read);
     check_defaults(layout, options.defaults);
     CsvReader records = open_records(in, layout);
-    PriceListWriter writer(out, layout, options.output);
-    return price_records(records, layout, options.defaults, writer, handlers);
+    PriceListWriter writer(out, layout, options.output, options.commercial);
+    return price_records(records, layout, options.defaults, options.commercial, writer, handlers);
 }
 
 } // namespace tarvello::pricelist

@@ -24,6 +24,7 @@ namespace tarvello::pricelist {
 struct PriceListOptions {
     ReadOptions read;
     DefaultPercentages defaults;
+    CommercialOptions commercial;
     OutputDialect output = OutputDialect::spreadsheet;
 };
 
@@ -34,6 +35,9 @@ struct PriceListSummary {
     std::uint64_t not_priced = 0;
     std::uint64_t blank = 0;    // lines with every field empty, written back as they are
     std::uint64_t at_a_loss = 0;  // priced with earning < 0
+    // Priced rows flagged at the shopper's price (commercial_flag), in a run with
+    // commercial columns.
+    std::uint64_t flagged_loss = 0, flagged_below_minimum = 0;
 };
 
 struct Progress {
@@ -44,6 +48,7 @@ struct Progress {
 // What the row loop tells its caller as it goes; each may be empty.
 struct RowHandlers {
     std::function<void(const RowError&)> on_row_error;  // each row not priced, in order
+    std::function<void(PriceFlag)> on_flagged_row;      // each row flagged, in order
     std::function<void(const Progress&)> on_progress;   // see progress_interval
     // Asked every stop_check_interval records; once it answers true the loop ends with
     // Stopped (list_layout.h).
@@ -54,11 +59,13 @@ struct RowHandlers {
 inline constexpr std::uint64_t progress_interval = 65536;
 inline constexpr std::uint64_t stop_check_interval = 4096;
 
-// The row loop: writes the header, then every record of `records` priced with `defaults`.
+// The row loop: writes the header, then every record of `records` priced with `defaults`
+// and `commercial` (the writer's own, for its columns).
 // Throws PriceListError ("no se pudo escribir la lista") as soon as a write fails (a full
 // disk), without reading on, and Stopped when asked to stop.
 PriceListSummary price_records(RecordSource& records, const ListLayout& layout,
-                               const DefaultPercentages& defaults, RowWriter& writer,
+                               const DefaultPercentages& defaults,
+                               const CommercialOptions& commercial, RowWriter& writer,
                                const RowHandlers& handlers = {});
 
 // Prices the list read from `in` (seekable, from its current position) into `out`: the

@@ -23,6 +23,13 @@ public:
     using PriceListError::PriceListError;
 };
 
+// Thrown by find_column_roles when the header has no cost column (by its names, or under the
+// name given), so that a caller can say how to name it.
+class MissingColumn : public PriceListError {
+public:
+    using PriceListError::PriceListError;
+};
+
 // Text from the list as a message quotes it, between double quotes: control characters
 // written as \n, \r, \t or \xHH so that the message stays one line, and anything past 60
 // bytes cut at a character boundary and marked with "…".

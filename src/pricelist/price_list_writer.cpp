@@ -4,46 +4,17 @@
 #include "pricelist/price_list_error.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace tarvello::pricelist {
 
-namespace {
-
-// A result as the window shows it, without group separators, with `decimal_mark`;
-// nothing for a value that is not finite.
-void append_result(std::string& out, double value, NumberForm form, char decimal_mark)
-{
-    if (std::isfinite(value))
-        append_number_in_mark(out, value, form, decimal_mark);
-}
-
-// Calls each(value, form) for the seven results in result_headers' order.
-template<typename Each>
-void for_each_result(const PricedRow& row, Each each)
-{
-    const PriceFigures& f = row.figures;
-    each(row.inputs.desc, NumberForm::fixed2);
-    each(f.earning, NumberForm::fixed2);
-    each(f.result, NumberForm::fixed2);
-    each(f.margin_earning, NumberForm::shortest);
-    each(f.margin_cost, NumberForm::fixed2);
-    each(f.gobierno, NumberForm::fixed2);
-    each(f.valor_final, NumberForm::fixed2);
-}
-
-} // namespace
-
 std::array<std::string, 7> result_cells(const PricedRow& row, char decimal_mark)
 {
     std::array<std::string, 7> cells;
-    if (row.status == PricedRow::Status::priced) {
-        std::size_t i = 0;
-        for_each_result(row, [&](double value, NumberForm form) {
-            append_result(cells[i++], value, form, decimal_mark);
-        });
-    }
+    std::size_t i = 0;
+    ResultColumns().for_each_cell(row, [&](const ResultCell& cell) {
+        append_cell_text(cells[i++], cell, decimal_mark);
+    });
     return cells;
 }
 
@@ -57,13 +28,17 @@ std::string_view shown_field(const Record& record, std::size_t i, char decimal_m
     return scratch;
 }
 
-PriceListWriter::PriceListWriter(std::ostream& out, const ListLayout& layout, OutputDialect dialect)
+PriceListWriter::PriceListWriter(std::ostream& out, const ListLayout& layout, OutputDialect dialect,
+                                 const CommercialOptions& commercial)
     : out_(out),
       width_(layout.headers.size()),
+      previous_results_(layout.previous_results),
       delimiter_(dialect == OutputDialect::spreadsheet ? layout.dialect.delimiter : ','),
       decimal_mark_(dialect == OutputDialect::spreadsheet ? layout.decimal_mark : '.'),
       byte_order_mark_(dialect == OutputDialect::spreadsheet),
-      headers_(layout.headers)
+      banner_(layout.banner),
+      headers_(layout.headers),
+      columns_(has_commercial_columns(layout, commercial))
 {
 }
 
@@ -71,13 +46,17 @@ void PriceListWriter::write_header()
 {
     if (byte_order_mark_)
         out_.write("\xEF\xBB\xBF", 3);
+    for (const std::string& line : banner_) {
+        put(line);
+        end_line();
+    }
     for (std::size_t i = 0; i < headers_.size(); ++i) {
         if (i > 0)
-            line_ += delimiter_;
+            put(delimiter_);
         write_field(headers_[i]);
     }
-    for (const std::string_view header : result_headers) {
-        line_ += delimiter_;
+    for (const std::string_view header : columns_.headers()) {
+        put(delimiter_);
         write_field(header);
     }
     end_line();
@@ -85,27 +64,32 @@ void PriceListWriter::write_header()
 
 void PriceListWriter::write_row(const Record& record, const PricedRow& row)
 {
-    const std::size_t fields = std::max(record.size(), width_);
-    for (std::size_t i = 0; i < fields; ++i) {
+    // The list's own fields, then any past the header and an earlier pricing's results
+    // (a row error, but nothing is lost), never those results.
+    for (std::size_t i = 0; i < width_; ++i) {
         if (i > 0)
-            line_ += delimiter_;
+            put(delimiter_);
         write_field(i < record.size() ? shown_field(record, i, decimal_mark_, cell_) : std::string_view());
     }
-    if (row.status != PricedRow::Status::priced) {
-        for (std::size_t i = 0; i < result_headers.size(); ++i)
-            line_ += delimiter_;
-    } else {
-        // A number holds no quote or line break; only a decimal comma in a ","-delimited
-        // list needs quotes, so only then is each cell built apart.
-        for_each_result(row, [this](double value, NumberForm form) {
-            line_ += delimiter_;
-            if (decimal_mark_ != delimiter_)
-                return append_result(line_, value, form, decimal_mark_);
-            cell_.clear();
-            append_result(cell_, value, form, decimal_mark_);
-            write_field(cell_);
-        });
+    for (std::size_t i = width_ + previous_results_; i < record.size(); ++i) {
+        put(delimiter_);
+        write_field(shown_field(record, i, decimal_mark_, cell_));
     }
+    // A number holds no quote or line break; only a decimal comma in a ","-delimited list
+    // needs quotes, so only then, and for text, is a cell built apart.
+    columns_.for_each_cell(row, [this](const ResultCell& cell) {
+        put(delimiter_);
+        if (cell.type == ResultCell::Type::number && decimal_mark_ != delimiter_) {
+            char* at = room(number_chars_capacity);
+            used_ += static_cast<std::size_t>(write_cell_text(at, cell, decimal_mark_) - at);
+            return;
+        }
+        if (cell.type == ResultCell::Type::empty)
+            return;
+        cell_.clear();
+        append_cell_text(cell_, cell, decimal_mark_);
+        write_field(cell_);
+    });
     end_line();
 }
 
@@ -121,23 +105,34 @@ void PriceListWriter::write_field(std::string_view field)
         return c == delimiter_ || c == '"' || c == '\r' || c == '\n';
     });
     if (plain) {
-        line_ += field;
+        put(field);
         return;
     }
-    line_ += '"';
+    put('"');
     for (const char c : field) {
         if (c == '"')
-            line_ += '"';
-        line_ += c;
+            put('"');
+        put(c);
     }
-    line_ += '"';
+    put('"');
 }
 
 void PriceListWriter::end_line()
 {
-    line_ += "\r\n";
-    out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
-    line_.clear();
+    put("\r\n");
+    out_.write(line_.data(), static_cast<std::streamsize>(used_));
+    used_ = 0;
+}
+
+void PriceListWriter::grow(std::size_t n)
+{
+    line_.resize(std::max(2 * line_.size(), used_ + n));
+}
+
+void PriceListWriter::put(std::string_view text)
+{
+    std::copy(text.begin(), text.end(), room(text.size()));
+    used_ += text.size();
 }
 
 } // namespace tarvello::pricelist

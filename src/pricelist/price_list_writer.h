@@ -1,22 +1,25 @@
 #pragma once
 
-// Writing a priced list: every input field as read, then seven result columns. The output
+// Writing a priced list: every input field as read, then the result columns
+// (result_columns.h): seven, and eight more in a run with commercial columns; a list that
+// carried a set of result columns already gets this run's set anew in their place. The output
 // is deterministic, so the command line and the window's "Guardar como…" write the same
-// bytes for the same list and percentages.
+// bytes for the same list, percentages and commercial options.
 //
 // Result cells hold the numbers the window shows, without group separators and in the
 // output's decimal separator: two decimals rounded as format_fixed2, except "Margen de
-// ganancia %", which is format_shortest's form (30,0 or 22,22). A result that is not finite
-// (a discount of 100 makes the margins -inf and nan) is no spreadsheet number, so its cell
-// is left empty; so are all seven cells of a row that was not priced.
+// ganancia %", which is format_shortest's form (30,0 or 22,22). Empty cells as
+// ResultColumns says (a result that is not finite, a row that was not priced).
 
 #include "pricelist/list_layout.h"
 #include "pricelist/record.h"
+#include "pricelist/result_columns.h"
 #include "pricelist/row_pricing.h"
 #include "pricelist/row_writer.h"
 
 #include <array>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,14 +31,8 @@ enum class OutputDialect {
     rfc4180,      // ",", decimal point, UTF-8 without BOM, CRLF
 };
 
-// The headers of the result columns, in the order written. None of them is a column role.
-inline constexpr std::array<std::string_view, 7> result_headers = {
-    "Descuento %", "Ganancia", "Subtotal", "Margen de ganancia %",
-    "Margen sobre costo %", "IVA %", "Precio final",
-};
-
-// The seven result cells of a row, in result_headers' order, with `decimal_mark` as the
-// decimal separator; all empty when the row was not priced.
+// The seven result cells of a row as text, in result_headers' order, with `decimal_mark` as
+// the decimal separator; all empty when the row was not priced.
 // For cost 100, commission 30, VAT 21, discount 0 and ',':
 // "0,00", "42,86", "142,86", "30,0", "72,86", "21,00", "172,86"
 std::array<std::string, 7> result_cells(const PricedRow& row, char decimal_mark);
@@ -46,17 +43,19 @@ std::array<std::string, 7> result_cells(const PricedRow& row, char decimal_mark)
 std::string_view shown_field(const Record& record, std::size_t i, char decimal_mark, std::string& scratch);
 
 // Fields are quoted only when they hold the delimiter, a quote, CR or LF. A "sep=" line is
-// not written back: Excel ignores the byte-order mark of a file that has one. A workbook's
-// number field is written in the output's decimal separator ("12.5" as 12,5), its other
-// fields as their text.
+// not written back: Excel ignores the byte-order mark of a file that has one. The banner's
+// lines are, as they are, each ended like every other line. A workbook's number field is
+// written in the output's decimal separator ("12.5" as 12,5), its other fields as their text.
 class PriceListWriter final : public RowWriter {
 public:
-    PriceListWriter(std::ostream& out, const ListLayout& layout, OutputDialect dialect);
+    // The result columns are those of `commercial` for this layout (ResultColumns).
+    PriceListWriter(std::ostream& out, const ListLayout& layout, OutputDialect dialect,
+                    const CommercialOptions& commercial);
 
-    // The byte-order mark (spreadsheet dialect) and the header line.
+    // The byte-order mark (spreadsheet dialect), the banner's lines and the header line.
     void write_header() override;
     // One record: its fields (a short record is filled up to the header's width with empty
-    // fields), then its result cells.
+    // fields) without the results of an earlier pricing, then its result cells.
     void write_row(const Record& record, const PricedRow& row) override;
     // Hands what the stream buffers on to its file.
     void flush() override { out_.flush(); }
@@ -67,14 +66,28 @@ private:
     // Appends one field, quoted when it must be, to the line being built.
     void write_field(std::string_view field);
     void end_line();
+    // Room for n more bytes at the end of the line, where they are written directly.
+    char* room(std::size_t n)
+    {
+        if (line_.size() - used_ < n)
+            grow(n);
+        return line_.data() + used_;
+    }
+    void grow(std::size_t n);
+    void put(char c) { *room(1) = c; ++used_; }
+    void put(std::string_view text);
 
     std::ostream& out_;
     std::size_t width_;
+    std::size_t previous_results_;
     char delimiter_;
     char decimal_mark_;
     bool byte_order_mark_;
+    std::vector<std::string> banner_;
     std::vector<std::string> headers_;
-    std::string line_;  // the line being built, written in one piece
+    ResultColumns columns_;
+    std::string line_;      // the line being built, written in one piece: its first used_
+    std::size_t used_ = 0;  // bytes; the rest is room, so numbers are written in place
     std::string cell_;  // the result cell being built
 };
 

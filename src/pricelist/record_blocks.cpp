@@ -8,7 +8,10 @@ RowMark mark_of(const PricedRow& row)
 {
     switch (row.status) {
     case PricedRow::Status::priced:
-        return row.figures.loss ? RowMark::at_a_loss : RowMark::priced;
+        if (row.figures.loss || commercial_flag(row) == PriceFlag::loss)
+            return RowMark::at_a_loss;
+        return commercial_flag(row) == PriceFlag::below_minimum ? RowMark::below_minimum
+                                                                : RowMark::priced;
     case PricedRow::Status::not_priced:
         return RowMark::not_priced;
     case PricedRow::Status::blank:
@@ -82,18 +85,22 @@ bool BlockSource::next(Record& record)
 }
 
 BlockMarks price_block(const RecordBlock& block, const ListLayout& layout,
-                       const DefaultPercentages& defaults)
+                       const DefaultPercentages& defaults, const CommercialOptions& commercial)
 {
     BlockMarks out;
     out.marks.reserve(block.size());
     Record record;
     for (std::size_t i = 0; i < block.size(); ++i) {
         block.load(i, record);
-        const RowMark mark = mark_of(price_record(record, layout, defaults));
+        const RowMark mark = mark_of(price_record(record, layout, defaults, commercial));
         out.marks.push_back(mark);
         switch (mark) {
         case RowMark::at_a_loss:
             ++out.at_a_loss;
+            ++out.priced;
+            break;
+        case RowMark::below_minimum:
+            ++out.below_minimum;
             [[fallthrough]];
         case RowMark::priced:
             ++out.priced;

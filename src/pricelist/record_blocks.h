@@ -19,8 +19,10 @@
 
 namespace tarvello::pricelist {
 
-// How one row was priced with the current default percentages.
-enum class RowMark : std::uint8_t { priced, at_a_loss, not_priced, blank };
+// How one row was priced with the current default percentages and commercial options.
+// at_a_loss: a loss in the seven results or at the shopper's price; below_minimum: the
+// margin at the shopper's price under the minimum, without a loss.
+enum class RowMark : std::uint8_t { priced, at_a_loss, not_priced, blank, below_minimum };
 
 RowMark mark_of(const PricedRow& row);
 
@@ -60,6 +62,7 @@ using SharedLayout = std::shared_ptr<const ListLayout>;
 struct BlockMarks {
     std::vector<RowMark> marks;
     std::uint64_t priced = 0, not_priced = 0, at_a_loss = 0, blank = 0;
+    std::uint64_t below_minimum = 0;  // also counted in priced, as at_a_loss is
 };
 
 using SharedMarks = std::shared_ptr<const std::vector<BlockMarks>>;
@@ -86,8 +89,8 @@ private:
     std::uint64_t total_ = 0;
 };
 
-// Prices every record of a block with these defaults.
+// Prices every record of a block with these defaults and commercial options.
 BlockMarks price_block(const RecordBlock& block, const ListLayout& layout,
-                       const DefaultPercentages& defaults);
+                       const DefaultPercentages& defaults, const CommercialOptions& commercial);
 
 } // namespace tarvello::pricelist

@@ -16,14 +16,16 @@ struct Percentage {
     std::optional<double> fallback;
     const char* name;      // "la comisión"
     const char* a_name;    // "una comisión"
+    bool set_aside;        // its column was set aside by a choice of none
 };
 
 std::array<Percentage, 3> percentages(const ListLayout& layout, const DefaultPercentages& defaults)
 {
     return {{
-        {layout.roles.comision, defaults.comision, "la comisión", "una comisión"},
-        {layout.roles.iva, defaults.iva, "el IVA", "un IVA"},
-        {layout.roles.descuento, defaults.descuento, "el descuento", "un descuento"},
+        {layout.roles.comision, defaults.comision, "la comisión", "una comisión", layout.roles.set_aside[0]},
+        {layout.roles.iva, defaults.iva, "el IVA", "un IVA", layout.roles.set_aside[1]},
+        {layout.roles.descuento, defaults.descuento, "el descuento", "un descuento",
+         layout.roles.set_aside[2]},
     }};
 }
 
@@ -61,11 +63,13 @@ std::string gate_reason(PriceGate gate, const std::string& value)
     return {};
 }
 
-// "falta el IVA: la lista no tiene su columna y no se dio un IVA por defecto"
+// "falta el IVA: la lista no tiene su columna y no se dio un IVA por defecto", or "falta el
+// IVA: no se toma de ninguna columna y …" when its column was set aside.
 std::string missing_reason(const Percentage& p)
 {
-    return std::string("falta ") + p.name + ": la lista no tiene su columna y no se dio " + p.a_name
-           + " por defecto";
+    return std::string("falta ") + p.name
+           + (p.set_aside ? ": no se toma de ninguna columna" : ": la lista no tiene su columna")
+           + " y no se dio " + p.a_name + " por defecto";
 }
 
 // Why a default fails its gate: "la comisión por defecto (120) está fuera de 0 a 99".
@@ -101,7 +105,55 @@ std::string cell_reason(CellProblem problem, std::string_view cell, DecimalSepar
     return "no se puede leer " + quoted_for_message(cell);
 }
 
+// The target price of a row in cents: nothing for an empty cell, else the cents or why not.
+struct TargetCell {
+    std::optional<std::int64_t> cents;
+    std::string problem;
+};
+
+TargetCell read_target(std::string_view cell, DecimalSeparator column)
+{
+    const CellValue read = read_cell(cell, CellKind::amount, column);
+    if (read.problem == CellProblem::empty)
+        return {};
+    if (read.problem != CellProblem::none)
+        return {std::nullopt, cell_reason(read.problem, cell, column)};
+    if (!(read.value > 0))
+        return {std::nullopt, quoted_for_message(cell) + " no es mayor que cero"};
+    const std::optional<std::int64_t> cents = fixed2_cents(read.value);
+    if (!cents || *cents > max_price_cents)
+        return {std::nullopt, quoted_for_message(cell) + " es demasiado grande"};
+    return {cents, {}};
+}
+
+// The figures at the shopper's price: the target when given, else the final price on the
+// rule's candidate, else on its own cent.
+std::optional<ShopperFigures> shopper_price_of(const PricedRow& row, std::optional<std::int64_t> target,
+                                               const CommercialOptions& commercial)
+{
+    if (target)
+        return shopper_figures(*target, row.inputs, commercial.margen_minimo);
+    if (commercial.rule)
+        return commercial_figures(row.figures.valor_final, row.inputs, *commercial.rule,
+                                  commercial.direction, commercial.margen_minimo);
+    const std::optional<std::int64_t> cents = fixed2_cents(row.figures.valor_final);
+    if (!cents)
+        return std::nullopt;
+    return shopper_figures(*cents, row.inputs, commercial.margen_minimo);
+}
+
 } // namespace
+
+bool has_commercial_columns(const ListLayout& layout, const CommercialOptions& commercial)
+{
+    return commercial.rule || commercial.margen_minimo || layout.roles.precio_objetivo;
+}
+
+PriceFlag commercial_flag(const PricedRow& row)
+{
+    return row.status == PricedRow::Status::priced && row.commercial ? row.commercial->aviso
+                                                                     : PriceFlag::none;
+}
 
 std::string RowError::message() const
 {
@@ -123,7 +175,8 @@ void check_defaults(const ListLayout& layout, const DefaultPercentages& defaults
         throw PriceListError(default_reason(gate, all[*at], layout.decimal_mark));
 }
 
-PricedRow price_record(const Record& record, const ListLayout& layout, const DefaultPercentages& defaults)
+PricedRow price_record(const Record& record, const ListLayout& layout, const DefaultPercentages& defaults,
+                       const CommercialOptions& commercial)
 {
     PricedRow row;
     if (record.blank())
@@ -134,9 +187,9 @@ PricedRow price_record(const Record& record, const ListLayout& layout, const Def
         row.error.reason = "comillas sin cerrar al final del archivo";
         return row;
     }
-    if (record.size() > layout.headers.size()) {
+    if (const std::size_t width = layout.headers.size() + layout.previous_results; record.size() > width) {
         row.error.reason = "tiene " + std::to_string(record.size()) + " campos y la cabecera "
-                           + std::to_string(layout.headers.size());
+                           + std::to_string(width);
         return row;
     }
     const auto cell = [&record](std::size_t column) {
@@ -190,6 +243,16 @@ PricedRow price_record(const Record& record, const ListLayout& layout, const Def
         return row;
     }
     row.figures = *compute_price(row.inputs);
+    if (has_commercial_columns(layout, commercial)) {
+        std::optional<std::int64_t> target;
+        if (const std::optional<std::size_t> column = layout.roles.precio_objetivo) {
+            TargetCell read = read_target(cell(*column), layout.decimals[*column]);
+            if (!read.problem.empty())
+                return fail(*column, std::move(read.problem));
+            target = read.cents;
+        }
+        row.commercial = shopper_price_of(row, target, commercial);
+    }
     row.status = PricedRow::Status::priced;
     return row;
 }

@@ -14,7 +14,7 @@ constexpr int deepest_nesting = 1000;
 // Where the text stops being JSON and what was found there.
 struct SyntaxError {
     qsizetype offset;
-    QLatin1StringView what;
+    const char* what;  // UTF-8
 };
 
 bool is_digit(char c)
@@ -48,14 +48,14 @@ public:
         document.root = value(0, &document.members);
         skip_space();
         if (position_ != text_.size())
-            fail("extra text after the value");
+            fail("texto de más tras el valor");
         return document;
     }
 
 private:
     [[noreturn]] void fail(const char* what) const
     {
-        throw SyntaxError{position_, QLatin1StringView(what)};
+        throw SyntaxError{position_, what};
     }
 
     char peek() const { return position_ < text_.size() ? text_[position_] : '\0'; }
@@ -89,14 +89,14 @@ private:
     {
         const char c = peek();
         if ((c == '{' || c == '[') && depth == deepest_nesting)
-            fail("nested too deeply");
+            fail("anidado a demasiada profundidad");
         if (c == '{') {
-            sequence('}', "',' or '}' was expected after the member",
+            sequence('}', "se esperaba ',' o '}' tras el miembro",
                      [&] { member(depth + 1, members); });
             return {JsonValue::Kind::object, {}};
         }
         if (c == '[') {
-            sequence(']', "',' or ']' was expected after the element",
+            sequence(']', "se esperaba ',' o ']' tras el elemento",
                      [&] { value(depth + 1, nullptr); });
             return {JsonValue::Kind::array, {}};
         }
@@ -132,11 +132,11 @@ private:
     void member(int depth, std::map<QByteArray, JsonValue>* members)
     {
         if (peek() != '"')
-            fail("a member name in double quotes was expected");
+            fail("se esperaba el nombre de un miembro entre comillas dobles");
         const QString name = string();
         skip_space();
         if (!consume(':'))
-            fail("':' was expected after the member name");
+            fail("se esperaba ':' tras el nombre del miembro");
         skip_space();
         const JsonValue found = value(depth, nullptr);
         if (members)
@@ -150,7 +150,7 @@ private:
         qsizetype run_start = position_; // bytes taken as they stand since the last escape
         for (;;) {
             if (at_end())
-                fail("the string is not closed");
+                fail("la cadena no está cerrada");
             const char c = text_[position_];
             if (c != '"' && c != '\\') {
                 ++position_;
@@ -190,14 +190,14 @@ private:
             for (int i = 0; i < 4; ++i, ++position_) {
                 const std::optional<char16_t> digit = hex_digit_value(peek());
                 if (!digit)
-                    fail("four hexadecimal digits were expected after \\u");
+                    fail("se esperaban cuatro dígitos hexadecimales tras \\u");
                 unit = static_cast<char16_t>(unit * 16 + *digit);
             }
             return QChar(unit);
         }
         default:
             --position_;
-            fail("an escape was expected after the backslash");
+            fail("se esperaba un escape tras la barra invertida");
         }
     }
 
@@ -211,17 +211,17 @@ private:
         consume('-');
         if (!is_digit(peek())) {
             position_ = start;
-            fail("a value was expected");
+            fail("se esperaba un valor");
         }
         if (!consume('0'))
             skip_digits();
         if (consume('.') && !skip_digits())
-            fail("a digit was expected after the decimal point");
+            fail("se esperaba un dígito tras el punto decimal");
         if (consume('e') || consume('E')) {
             if (!consume('+'))
                 consume('-');
             if (!skip_digits())
-                fail("a digit was expected in the exponent");
+                fail("se esperaba un dígito en el exponente");
         }
         return QString::fromLatin1(text_.sliced(start, position_ - start));
     }
@@ -238,7 +238,7 @@ private:
     qsizetype position_ = 0;
 };
 
-// The error's place as "Line L, Column C".
+// The error's place as "línea L, columna C".
 QString location(QByteArrayView text, qsizetype offset)
 {
     qsizetype line = 1;
@@ -249,7 +249,7 @@ QString location(QByteArrayView text, qsizetype offset)
             line_start = i + 1;
         }
     }
-    return QStringLiteral("Line %1, Column %2").arg(line).arg(offset - line_start + 1);
+    return QStringLiteral("línea %1, columna %2").arg(line).arg(offset - line_start + 1);
 }
 
 } // namespace
@@ -260,7 +260,7 @@ JsonDocument read_json(QByteArrayView text)
         return Parser(text).document();
     } catch (const SyntaxError& error) {
         JsonDocument failed;
-        failed.error = location(text, error.offset) + QLatin1StringView(": ") + error.what;
+        failed.error = location(text, error.offset) + QLatin1StringView(": ") + QString::fromUtf8(error.what);
         return failed;
     }
 }

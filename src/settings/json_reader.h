@@ -25,8 +25,8 @@ struct JsonDocument {
     // The members of an object at the top, each by its last occurrence; the values of
     // nested arrays and objects are checked but not kept.
     std::map<QByteArray, JsonValue> members;
-    // "Line L, Column C: what was found", counting lines after LF, CR or CR LF and columns in
-    // bytes; empty when the text is one JSON value.
+    // "línea L, columna C: what was found", in Spanish ("se esperaba un valor"), counting
+    // lines after LF, CR or CR LF and columns in bytes; empty when the text is one JSON value.
     QString error;
 };
 

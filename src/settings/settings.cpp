@@ -1,6 +1,7 @@
 #include "settings/settings.h"
 
 #include "core/number_text.h"
+#include "files/error_text.h"
 #include "files/file_replace.h"
 #include "settings/json_reader.h"
 
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cmath>
 #include <type_traits>
@@ -47,23 +49,23 @@ QByteArray file_number(double value)
 }
 
 // How a value found in the file is described when it is not what was expected.
-QLatin1StringView kind_of(JsonValue::Kind kind)
+QString kind_of(JsonValue::Kind kind)
 {
     switch (kind) {
     case JsonValue::Kind::null:
-        return QLatin1StringView("null");
+        return QStringLiteral("null");
     case JsonValue::Kind::boolean:
-        return QLatin1StringView("a boolean");
+        return QStringLiteral("un booleano");
     case JsonValue::Kind::string:
-        return QLatin1StringView("a string");
+        return QStringLiteral("una cadena");
     case JsonValue::Kind::array:
-        return QLatin1StringView("an array");
+        return QStringLiteral("un array");
     case JsonValue::Kind::object:
-        return QLatin1StringView("an object");
+        return QStringLiteral("un objeto");
     case JsonValue::Kind::number:
         break;
     }
-    return QLatin1StringView("a number");
+    return QStringLiteral("un número");
 }
 
 bool is_integer(QStringView number)
@@ -138,28 +140,29 @@ LoadedSettings load_settings(const QString& path)
             loaded.file_missing = true;
             return loaded;
         }
-        return unusable(QStringLiteral("cannot open: ") + file.errorString());
+        const int error = QFileInfo(path).isDir() ? EISDIR : errno;
+        return unusable(QStringLiteral("no se puede abrir: ") + QString::fromStdString(error_text(error)));
     }
     const QByteArray text = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return unusable(QStringLiteral("cannot read: ") + file.errorString());
+        return unusable(QStringLiteral("no se puede leer: ") + QString::fromStdString(error_text(errno)));
 
     const JsonDocument document = read_json(text);
     if (!document.error.isEmpty())
-        return unusable(QStringLiteral("not valid JSON: ") + document.error);
+        return unusable(QStringLiteral("no es JSON válido: ") + document.error);
     if (document.root.kind != JsonValue::Kind::object)
-        return unusable(QStringLiteral("not a JSON object (found %1)").arg(kind_of(document.root.kind)));
+        return unusable(QStringLiteral("no es un objeto JSON (hay %1)").arg(kind_of(document.root.kind)));
 
     // Every member is read on its own, so one bad value still leaves the others usable.
     QStringList problems;
     for (const Member& member : members) {
         const auto found = document.members.find(QByteArray(member.key.data(), member.key.size()));
         if (found == document.members.end())
-            problems += QStringLiteral("\"%1\" is missing").arg(member.key);
+            problems += QStringLiteral("falta \"%1\"").arg(member.key);
         else if (const std::optional<StoredValue> stored = stored_value(found->second))
             loaded.*member.text = format_field_value(*stored);
         else
-            problems += QStringLiteral("\"%1\" is neither a number nor a string (found %2)")
+            problems += QStringLiteral("\"%1\" no es ni un número ni una cadena (hay %2)")
                             .arg(member.key, kind_of(found->second.kind));
     }
     if (!problems.isEmpty())
@@ -189,9 +192,9 @@ void save_settings(const Percentages& values, const QString& path)
     try {
         replace_file_contents(path, settings_file_text(values));
     } catch (const FileReplaceError& error) {
-        throw SettingsWriteError(QStringLiteral("%1: not saved, %2: %3")
+        throw SettingsWriteError(QStringLiteral("%1: no se guardó, %2: %3")
                                      .arg(QDir::toNativeSeparators(path), error.step,
-                                          qt_error_string(error.error))
+                                          QString::fromStdString(error_text(error.error)))
                                      .toStdString());
     }
 }

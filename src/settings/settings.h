@@ -53,7 +53,7 @@ struct LoadedSettings {
     std::optional<QString> comision;     // field text of each value that could be read
     std::optional<QString> iva;
     std::optional<QString> descuento;
-    QString problem;                     // one line naming the file and what is wrong with
+    QString problem;                     // one line in Spanish naming the file and what is wrong with
                                          // it; empty when every value was read
 };
 

@@ -1,5 +1,6 @@
 #include "workbook/open_sheet.h"
 
+#include "files/error_text.h"
 #include "workbook/ods_sheet_reader.h"
 #include "workbook/ole_file.h"
 #include "workbook/workbook_error.h"
@@ -85,7 +86,7 @@ std::unique_ptr<SheetReader> open_sheet(const std::string& path, std::string_vie
 {
     std::ifstream file(path, std::ios::binary);
     if (!file)
-        throw WorkbookError("no se puede abrir: " + std::string(std::strerror(errno)));
+        throw WorkbookError("no se puede abrir: " + error_text(errno));
     char head[8] = {};
     file.read(head, sizeof head);
     const std::string_view start(head, static_cast<std::size_t>(file.gcount()));

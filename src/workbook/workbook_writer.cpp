@@ -1,5 +1,7 @@
 #include "workbook/workbook_writer.h"
 
+#include "files/error_text.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -16,27 +18,6 @@ constexpr std::string_view default_sheet_name = "Precios";
 bool continuation_byte(char c)
 {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-std::string reason_for(int error)
-{
-    switch (error) {
-    case ENOSPC:
-        return "no queda espacio en el disco";
-    case EDQUOT:
-        return "se acabó la cuota de disco";
-    case EACCES:
-    case EPERM:
-        return "no hay permiso para escribir";
-    case EBADF:
-        return "el fichero no está abierto para escribir";
-    case ESPIPE:
-        return "el destino no es un fichero normal (un libro no se escribe en una tubería)";
-    case ENOMEM:
-        return "no hay memoria bastante";
-    default:
-        return std::strerror(error);
-    }
 }
 
 } // namespace
@@ -66,7 +47,7 @@ void fail(std::string_view what)
 
 void fail_with_errno(std::string_view what, int error)
 {
-    fail(std::string(what) + ": " + reason_for(error));
+    fail(std::string(what) + ": " + error_text(error));
 }
 
 void check_target(int fd)

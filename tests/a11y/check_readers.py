@@ -209,8 +209,14 @@ def check_price_list_window(events):
     check(len(heard) == 1 and heard[0].startswith("productos.csv: ")
           and "con pérdida" in heard[0],
           f"the summary should be spoken once the list is read, spoke {heard}")
-    tab_walk(window, events, [("push button", "Guardar como…"), ("text", "Comisión %"),
+    tab_walk(window, events, [("push button", "Guardar como…"), ("push button", "Columnas…"),
+                              ("text", "Comisión %"),
                               ("text", "IVA (impuesto) %"), ("text", "Descuento %"),
+                              # Without a rounding, "Importe" and "Sentido" are off.
+                              ("combo box", "Sin redondeo"), ("text", "Margen mínimo %"),
+                              # Qt names a combo box by its current entry on Linux; its
+                              # caption, "Mostrar:", is its label relation.
+                              ("combo box", "Todas las filas"),
                               ("table", "Productos con precio"), ("list", "Filas sin precio"),
                               ("push button", "Abrir lista…")], "price list")
 

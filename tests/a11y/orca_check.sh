@@ -4,19 +4,28 @@
 # list, and checks what Orca would have said. Orca has no speech server here; the lines it
 # would have spoken are kept in OUTPUT_DIR/speech.log.
 # Usage: [ORCA_DEBUG=1] orca_check.sh PROGRAM OUTPUT_DIR
-# ORCA_DEBUG=1 keeps Orca's own log of the events it got in OUTPUT_DIR/orca.debug.
+# ORCA_DEBUG=1 keeps Orca's own log of the events it got in OUTPUT_DIR/orca.debug; the time
+# of each step is in OUTPUT_DIR/steps.log.
 set -euo pipefail
 # shellcheck source=SCRIPTDIR/../../scripts/a11y-session.sh
 source "$(dirname "$0")/../../scripts/a11y-session.sh"
 run_in_a11y_session "$0" "$@"
 
 set_up_run "$@"
+here=$(dirname "$(realpath "$0")")
 bus_pid=
 orca_pid=
 wm_pid=
 
+# The time of each step, to the millisecond like Orca's own logs: OUTPUT_DIR/steps.log.
+step()
+{
+    echo "$(date +%H:%M:%S.%3N) $*" >>"$out/steps.log"
+}
+
 fail()
 {
+    step "failed: $*"
     echo "orca-check: $*" >&2
     exit 1
 }
@@ -39,6 +48,7 @@ trap stop_all EXIT
 # A window manager, as on a desktop: it gives the focus to the window behind a dialog as the
 # dialog closes. Without one nothing has the focus in between, and Orca 43, left with no
 # focus while a key is on its way, can stop answering.
+step "session up on display $DISPLAY"
 openbox --sm-disable >"$out/openbox.log" 2>&1 &
 wm_pid=$!
 wait_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
@@ -63,6 +73,52 @@ if orca.debug.debugFile:
 PYTHON
 }
 
+# Orca will not start while another Orca of this user runs anywhere on the machine, as
+# one does for the check of another build tree: it says another screen reader is running
+# and leaves. So the checks take turns, each holding this lock while its Orca runs; an Orca
+# started another way is waited for too.
+take_orca_turn()
+{
+    local lock
+    lock=/tmp/tarvello-orca-check-$(id -u).lock
+    exec {orca_lock_fd}>>"$lock"
+    flock -w 120 "$orca_lock_fd" || fail "another Orca check held $lock for 120 s"
+    wait_until 60 no_other_orca ||
+        fail "another Orca of this user kept running: $(pgrep -u "$(id -u)" -x -a orca | head -n 1)"
+}
+
+no_other_orca()
+{
+    ! pgrep -u "$(id -u)" -x orca >/dev/null
+}
+
+# Starts Orca and waits to the end of its start-up, when it listens to the events this
+# check needs (slow on a busy machine: it is Python and GTK). An Orca that left at once,
+# having met one started another way meanwhile, is started again.
+start_orca()
+{
+    local attempt status why
+    take_orca_turn
+    for attempt in 1 2 3; do
+        step "Orca starting, attempt $attempt"
+        orca --user-prefs "$work/orca" --disable speech --disable braille \
+            ${ORCA_DEBUG:+--debug-file "$out/orca.debug"} >>"$out/orca.out" 2>&1 {orca_lock_fd}>&- &
+        orca_pid=$!
+        status=0
+        why=$("$here/wait_for_listener.py" 60 "$orca_pid" Object:StateChanged:Focused \
+            Object:StateChanged:Showing Window:Activate: 2>&1) || status=$?
+        case $status in
+            0) step "Orca listening"; return ;;
+            1) step "Orca left: $(tail -n 2 "$out/orca.out" | paste -sd' ')"
+                wait "$orca_pid" 2>/dev/null || true ;;
+            *) fail "Orca started but $why" ;;
+        esac
+        orca_pid=
+        wait_until 60 no_other_orca || break
+    done
+    fail "Orca did not start: $(paste -sd'|' "$out/orca.out")"
+}
+
 # What Orca has said so far, one utterance a line, without times, voices or quotes.
 spoken()
 {
@@ -84,18 +140,25 @@ wait_to_hear()
 {
     wait_until 10 heard "$1" ||
         fail "Orca never said \"$1\"; its last words: $(spoken | tail -n 5 | paste -sd'|')"
+    step "heard: $1"
 }
 
+step "window manager up"
 start_program_on_accessibility_bus
+step "program started"
 window=$(find_window 'QOR - Tarvello') || fail "no main window appeared"
+step "main window mapped"
 focus_window "$window"
+step "main window focused"
+# Orca reads at start what the accessibility bus says has the focus, not what X says: the
+# bridge of a program on a busy machine can be behind.
+not_ready=$("$here/wait_for_focus.py" 'QOR - Tarvello' 2>&1) || fail "$not_ready"
+step "main window active with a focused widget over the accessibility bus"
 
 # Orca with no speech server and no braille: what it would say goes to the speech log. At
 # start it reads the focused window, which also says it is ready.
 prepare_orca_settings
-orca --user-prefs "$work/orca" --disable speech --disable braille ${ORCA_DEBUG:+--debug-file "$out/orca.debug"} \
-    >"$out/orca.out" 2>&1 &
-orca_pid=$!
+start_orca
 wait_to_hear "Costo Unitario text."
 
 # A user types each field, waiting to hear where Tab took them.
@@ -141,10 +204,10 @@ focus_window "$window"
 wait_to_hear "QOR - Tarvello frame."
 # The dialog opens in the working directory; the name is typed at a person's pace, since
 # an Orca far behind the dialog's events drops the notifications queued meanwhile.
-cp "$(dirname "$0")/../gui/lista/productos.csv" "$work"
+cp "$here/../gui/lista/productos.csv" "$work"
 xdotool key ctrl+o
 focus_window "$(find_window 'Abrir lista de precios')"
-wait_to_hear "Abrir lista de precios dialog Files of type:"
+wait_to_hear "Abrir lista de precios dialog Ficheros de tipo:"  # Qt's own words in Spanish
 xdotool type --delay 150 productos.csv
 xdotool key Return
 wait_to_hear "Lista de precios frame."

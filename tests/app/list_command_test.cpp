@@ -178,27 +178,33 @@ TEST_F(ListCommand, ExitStatusOutputAndErrors)
         {"no cost column", {{"p.csv", "ref;pvp;iva\nA;120;21\n"}},
          with_percentages({"--lista", "p.csv"}), 2, {},
          {"tarvello: p.csv: no hay columna de coste (coste, costo, precio de compra…); "
-          "columnas: \"ref\", \"pvp\", \"iva\""}},
+          "columnas: \"ref\", \"pvp\", \"iva\" (indique la del coste con --columna-coste NOMBRE, "
+          "o la línea de la cabecera con --fila-cabecera N)"}},
         {"empty list", {{"p.csv", ""}}, with_percentages({"--lista", "p.csv"}), 2, {},
          {"tarvello: p.csv: "}},
         {"output into a folder", {{"p.csv", two_products}},
-         with_percentages({"--lista", "p.csv", "-o", "."}), 2, {}, {"tarvello: .: "}},
+         with_percentages({"--lista", "p.csv", "-o", "."}), 2, {},
+         {"tarvello: .: no se puede crear el fichero nuevo: es una carpeta"}},
+        {"output in a missing folder", {{"p.csv", two_products}},
+         with_percentages({"--lista", "p.csv", "-o", "nada/p.csv"}), 2, {},
+         {"tarvello: nada/p.csv: no se puede crear el fichero nuevo: no existe el fichero o la carpeta"}},
         {"default out of range", {{"p.csv", two_products}},
          {"--lista", "p.csv", "--comision=120", "--iva=21", "--descuento=0"}, 2, {},
          {"tarvello: p.csv: la comisión por defecto"}},
-        {"no value", {}, {"--lista"}, 2, {}, {"tarvello: option '--lista' needs a value"}},
-        {"unreadable percentage", {}, {"--lista", "p.csv", "--iva", "21,5"}, 2, {},
-         {"option '--iva': '21,5' is not a number"}},
+        {"no value", {}, {"--lista"}, 2, {}, {"tarvello: la opción \"--lista\" necesita un valor; pruebe \"tarvello --help\""}},
+        {"unreadable percentage", {}, {"--lista", "p.csv", "--iva", "1.021,5"}, 2, {},
+         {"la opción \"--iva\": \"1.021,5\" no es un número (decimales con coma o con punto, "
+          "sin separar los miles)"}},
         {"unknown separator", {}, {"--lista", "p.csv", "--separador", "|"}, 2, {},
-         {"option '--separador': '|' is not"}},
+         {"la opción \"--separador\": \"|\" no es \";\", \",\" ni \"tab\""}},
         {"unknown decimal", {}, {"--lista", "p.csv", "--decimal=comma"}, 2, {},
-         {"option '--decimal': 'comma' is not"}},
+         {"la opción \"--decimal\": \"comma\" no es \"coma\" ni \"punto\""}},
         {"option twice", {}, {"--lista", "p.csv", "--lista", "q.csv"}, 2, {},
-         {"option '--lista' given twice"}},
+         {"la opción \"--lista\" se dio dos veces"}},
         {"extra argument", {}, {"--lista", "p.csv", "q.csv"}, 2, {},
-         {"unexpected argument 'q.csv'"}},
+         {"argumento de más \"q.csv\""}},
         {"list option alone", {}, {"--iva", "21"}, 2, {},
-         {"option '--iva' goes with --lista FICHERO"}},
+         {"la opción \"--iva\" va con --lista FICHERO"}},
     };
     for (const StatusCase& row : cases) {
         SCOPED_TRACE(row.name);
@@ -206,6 +212,64 @@ TEST_F(ListCommand, ExitStatusOutputAndErrors)
         const Outcome outcome = run(row.arguments);
         EXPECT_EQ(outcome.exit_code, row.exit_code);
         if (row.exit_code != 1 || !row.output.isEmpty()) {
+            EXPECT_EQ(outcome.standard_output, row.output);
+        }
+        expect_errors(outcome, row.error_lines);
+    }
+}
+
+// Commercial prices: the eight columns after the results, the flags counted on standard
+// error, and every value the options refuse as a usage error.
+TEST_F(ListCommand, CommercialPricesAndTheirUsageErrors)
+{
+    const QByteArray commercial_headers =
+        ";PVP;Base imponible;Cuota IVA;Ganancia al PVP;Margen al PVP %;Comisión para el PVP %;"
+        "Coste máximo;Aviso";
+    const QByteArray up_99 = "\nA;100" + priced_100 + ";172,99;142,97;30,02;42,97;30,05;30,05;100,08;";
+    const QByteArray down_5 = "\nA;100" + priced_100 + ";170,00;140,50;29,50;40,50;28,82;28,82;98,35;";
+    const StatusCase cases[] = {
+        {"ending ,99", {{"p.csv", "referencia;coste\nA;100\n"}},
+         with_percentages({"--lista", "p.csv", "--terminacion", "0,99"}), 0,
+         spreadsheet("referencia;coste" + result_headers + commercial_headers + up_99 + "\n"),
+         {"p.csv: 0 filas con aviso (0 pérdida, 0 bajo el margen mínimo)"}},
+        {"multiple of 5 down under a minimum", {{"p.csv", "referencia;coste\nA;100\n"}},
+         with_percentages({"--lista", "p.csv", "--multiplo=5", "--sentido=abajo", "--margen-minimo", "29,5"}), 0,
+         spreadsheet("referencia;coste" + result_headers + commercial_headers + down_5
+                     + "bajo el margen mínimo\n"),
+         {"p.csv: 1 fila con aviso (0 pérdida, 1 bajo el margen mínimo)"}},
+        {"target price column", {{"p.csv", "referencia;coste;pvp\nA;100;90\nB;50;\n"}},
+         with_percentages({"--lista", "p.csv", "--precio-objetivo", "PVP", "--terminacion", "9,99"}), 0,
+         {}, {"p.csv: 1 fila con aviso (1 pérdida, 0 bajo el margen mínimo)"}},
+        {"ending of 0", {}, {"--lista", "p.csv", "--terminacion", "0"}, 2, {},
+         {"tarvello: la opción \"--terminacion\": la terminación debe ser mayor que 0 y menor que 1000"}},
+        {"ending of 1000", {}, {"--lista", "p.csv", "--terminacion=1000"}, 2, {},
+         {"la opción \"--terminacion\": la terminación debe ser mayor que 0 y menor que 1000"}},
+        {"ending not an amount", {}, {"--lista", "p.csv", "--terminacion", "0,999"}, 2, {},
+         {"la opción \"--terminacion\": «0,999» no es un importe"}},
+        {"multiple of 0", {}, {"--lista", "p.csv", "--multiplo", "0,00"}, 2, {},
+         {"la opción \"--multiplo\": el múltiplo debe ser mayor que 0"}},
+        {"both rules", {}, {"--lista", "p.csv", "--terminacion", "0,99", "--multiplo", "5"}, 2, {},
+         {"--terminacion y --multiplo no van juntas"}},
+        {"direction without a rule", {}, {"--lista", "p.csv", "--sentido", "abajo"}, 2, {},
+         {"--sentido necesita --terminacion o --multiplo"}},
+        {"bad direction", {}, {"--lista", "p.csv", "--terminacion", "0,99", "--sentido", "up"}, 2, {},
+         {"la opción \"--sentido\": \"up\" no es arriba, abajo ni cercano"}},
+        {"minimum not a number", {}, {"--lista", "p.csv", "--margen-minimo", "1.000,5"}, 2, {},
+         {"la opción \"--margen-minimo\": \"1.000,5\" no es un porcentaje como 25 o 25,5"}},
+        {"minimum nan", {}, {"--lista", "p.csv", "--margen-minimo", "nan"}, 2, {},
+         {"la opción \"--margen-minimo\": \"nan\" no es un porcentaje"}},
+        {"target column missing", {{"p.csv", two_products}},
+         with_percentages({"--lista", "p.csv", "--precio-objetivo", "pvp"}), 2, {},
+         {"tarvello: p.csv: no hay columna \"pvp\"; columnas: \"referencia\", \"coste\""}},
+        {"commercial option alone", {}, {"--terminacion", "0,99"}, 2, {},
+         {"la opción \"--terminacion\" va con --lista FICHERO"}},
+    };
+    for (const StatusCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        write(row.files);
+        const Outcome outcome = run(row.arguments);
+        EXPECT_EQ(outcome.exit_code, row.exit_code);
+        if (!row.output.isEmpty()) {
             EXPECT_EQ(outcome.standard_output, row.output);
         }
         expect_errors(outcome, row.error_lines);
@@ -231,6 +295,12 @@ TEST_F(ListCommand, DefaultsFromOptionsThenDataJson)
         {"no data.json", {}, {"--comision=30", "--descuento=0"}, 2, "data.json no existe"},
         {"unreadable in data.json", R"({"comision": 30, "iva": "21,5", "descuento": 0})", {}, 2,
          "(data.json: \"iva\" no se puede leer \"21,5\")"},
+        {"missing from data.json", R"({"comision": 30, "descuento": 0})", {}, 2,
+         "p.csv: falta el IVA: la lista no tiene su columna y no se dio un IVA por defecto "
+         "(data.json: falta \"iva\")"},
+        {"data.json damaged", R"({"comision": 30,)", {}, 2,
+         "(data.json: no es JSON válido: línea 1, columna 17: se esperaba el nombre de un miembro "
+         "entre comillas dobles)"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -322,7 +392,7 @@ TEST_F(ListCommand, FullDiskKeepsTheOldOutput)
     child_setup = fill_disk_at_16_kib;
     const Outcome outcome = run(with_percentages({"--lista", "p.csv", "-o", "old.csv"}));
     EXPECT_EQ(outcome.exit_code, 2);
-    expect_errors(outcome, {"tarvello: old.csv: cannot write the new contents: File too large"});
+    expect_errors(outcome, {"tarvello: old.csv: no se puede escribir el contenido nuevo: el fichero es demasiado grande"});
     EXPECT_EQ(read("old.csv"), "old contents\n");
     EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files).size(), 2) << "a temporary file was left";
 }
@@ -344,7 +414,7 @@ TEST_F(ListCommand, FullDiskStopsTheRunAtOnce)
     // 20 rows shown, the rest counted, then the failure.
     ASSERT_EQ(outcome.error_lines.size(), 22) << all;
     EXPECT_EQ(outcome.error_lines[21].toStdString(),
-              "tarvello: new.csv: cannot write the new contents: File too large");
+              "tarvello: new.csv: no se puede escribir el contenido nuevo: el fichero es demasiado grande");
     static const QRegularExpression counted(
         QStringLiteral("^p\\.csv: … y (\\d+) filas más sin precio$"));
     const QRegularExpressionMatch match = counted.match(outcome.error_lines[20]);
@@ -456,6 +526,166 @@ TEST_F(ListCommand, StandardInputLeavesNoCopyBehind)
         ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), signal), 0);
         EXPECT_EQ(run.finish().exit_code, -1);  // ended by the signal
         EXPECT_TRUE(left_behind().isEmpty()) << left_behind().join(u' ').toStdString();
+    }
+}
+
+struct ShopCase {
+    const char* name;
+    const char* fixture;   // in tests/pricelist/fixtures/
+    Texts options;         // besides --lista and the three percentages
+    int exit_code;
+    Texts error_lines;
+    int line;              // a line of standard output (0 the first), when exit_code < 2; -1 none
+    QByteArray expected;   // that line, without its CR LF
+};
+
+// Lists as shops export them, each priced with the option a shopkeeper needs for it, and
+// refused without it in words that point to that option.
+TEST_F(ListCommand, PricesShopsListsWithTheirOptions)
+{
+    const ShopCase cases[] = {
+        {"a banner above the header", "shop_banner.csv", {"--fila-cabecera", "4"}, 0, {}, 1,
+         "Tarifa de precios 2025 — precios sin IVA;;;"},
+        {"the banner's rows keep their line numbers", "shop_banner.csv", {"--fila-cabecera=4"}, 0,
+         {}, 4, "DL-01;Tornillos 4x40 (caja 100);3,20;21;0,00;1,37;4,57;30,0;72,86;21,00;5,53"},
+        {"a banner without the option", "shop_banner.csv", {}, 2,
+         {"tarvello: shop_banner.csv: no hay columna de coste (coste, costo, precio de compra…); "
+          "columnas: \"Distribuciones López S.L.\", \"\", \"\", \"\" (la cabecera parece estar "
+          "en la línea 4: --fila-cabecera 4)"},
+         0, {}},
+        {"a header line past the end", "shop_banner.csv", {"--fila-cabecera", "40"}, 2,
+         {"tarvello: shop_banner.csv: la lista acaba antes de la línea 40"}, 0, {}},
+        {"an English header finds its cost", "shop_english.csv", {}, 0, {}, 1,
+         "GB-100,\"Mug, white\",2.40,5.99,120,0.00,1.03,3.43,30.0,72.86,21.00,4.15"},
+        {"an English price to price from", "shop_english.csv", {"--columna-coste", "Price"}, 0, {}, 1,
+         "GB-100,\"Mug, white\",2.40,5.99,120,0.00,2.57,8.56,30.0,72.86,21.00,10.35"},
+        {"a camelCase cost", "shop_camel_case_windows1252.csv", {"--columna-coste", "unitCost"}, 0,
+         {}, 1, "1;Vela aromática;1,80;40;0,00;0,77;2,57;30,0;72,86;21,00;3,11"},
+        {"a VAT column of text", "shop_vat_as_text.csv", {}, 1,
+         {"shop_vat_as_text.csv:2: columna \"IVA\": no se puede leer \"IVA superreducido\"",
+          "shop_vat_as_text.csv:3: columna \"IVA\": no se puede leer \"IVA reducido\"",
+          "shop_vat_as_text.csv:4: columna \"IVA\": no se puede leer \"IVA general\""},
+         -1, {}},
+        {"a VAT column of text set aside", "shop_vat_as_text.csv", {"--columna-iva", "ninguna"}, 0,
+         {}, 3, "F-3;Detergente;3,05;IVA general;0,00;1,31;4,36;30,0;72,86;21,00;5,27"},
+        {"merged header cells", "shop_merged_header.csv", {}, 2,
+         {"tarvello: shop_merged_header.csv: la línea 2 tiene 5 campos y la cabecera 4 "
+          "(¿celdas de cabecera combinadas?)"},
+         0, {}},
+    };
+    for (const ShopCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        QFile fixture(QStringLiteral(TARVELLO_PRICELIST_FIXTURES "/") + QString::fromLatin1(row.fixture));
+        ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+        write({{row.fixture, fixture.readAll()}});
+        Texts arguments = with_percentages({"--lista", row.fixture});
+        arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+        const Outcome outcome = run(arguments);
+        EXPECT_EQ(outcome.exit_code, row.exit_code);
+        expect_errors(outcome, row.error_lines);
+        if (row.exit_code == 2) {
+            EXPECT_TRUE(outcome.standard_output.isEmpty());
+        } else if (row.line >= 0) {
+            const QByteArray line = outcome.standard_output.sliced(3).split('\n').value(row.line);
+            EXPECT_EQ(line.toStdString(), (row.expected + '\r').toStdString());
+        }
+    }
+}
+
+// The options that say how to read a list: each value read or refused in Spanish, and the
+// percentages with either decimal mark.
+TEST_F(ListCommand, ReadsTheListOptionsValues)
+{
+    write({{"p.csv", "ref;coste;iva;tipo\nA;100;21;4\n"}});
+    const struct {
+        const char* name;
+        Texts options;
+        int exit_code;
+        const char* result;  // the priced row's last cell, or what the one error line holds
+    } cases[] = {
+        {"a decimal comma", {"--lista", "p.csv", "--comision", "30", "--iva", "21", "--descuento=2,5"}, 0,
+         "168,54"},
+        {"a decimal point", {"--lista", "p.csv", "--comision", "30", "--iva", "21", "--descuento=2.5"}, 0,
+         "168,54"},
+        {"a column named for the VAT", with_percentages({"--lista", "p.csv", "--columna-iva", "Tipo"}), 0,
+         "148,57"},
+        {"a named column that is not there",
+         with_percentages({"--lista", "p.csv", "--columna-descuento", "dto"}), 2,
+         "tarvello: p.csv: no hay columna \"dto\"; columnas: \"ref\", \"coste\", \"iva\", \"tipo\""},
+        {"none without a default", {"--lista", "p.csv", "--comision", "30", "--descuento", "0",
+                                    "--columna-iva", "ninguna"}, 2,
+         "tarvello: p.csv: falta el IVA: no se toma de ninguna columna y no se dio un IVA por defecto"},
+        {"a header line of 0", with_percentages({"--lista", "p.csv", "--fila-cabecera", "0"}), 2,
+         "tarvello: la opción \"--fila-cabecera\": \"0\" no es un número de línea (1, 2, 3…); "
+         "pruebe \"tarvello --help\""},
+        {"a header line that is no number", with_percentages({"--lista", "p.csv", "--fila-cabecera=2a"}), 2,
+         "la opción \"--fila-cabecera\": \"2a\" no es un número de línea"},
+        {"a column choice without its value", with_percentages({"--lista", "p.csv", "--columna-iva="}), 2,
+         "la opción \"--columna-iva\" necesita un valor"},
+        {"a value for --rfc4180", with_percentages({"--lista", "p.csv", "--rfc4180=si"}), 2,
+         "la opción \"--rfc4180\" no lleva valor"},
+        {"an unknown option", with_percentages({"--lista", "p.csv", "--columna-precio", "x"}), 2,
+         "opción desconocida \"--columna-precio\""},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const Outcome outcome = run(row.options);
+        EXPECT_EQ(outcome.exit_code, row.exit_code);
+        if (row.exit_code == 0) {
+            expect_errors(outcome, Texts{});
+            EXPECT_TRUE(outcome.standard_output.split('\n').value(1).endsWith(QByteArray(row.result) + '\r'))
+                << outcome.standard_output.toStdString();
+        } else {
+            expect_errors(outcome, {row.result});
+        }
+    }
+}
+
+// A list priced before gets its results anew in their place: priced again with other
+// percentages, the output is what pricing the original list with them gives.
+TEST_F(ListCommand, RepricingAPricedListReplacesItsResults)
+{
+    write({{"p.csv", two_products}});
+    ASSERT_EQ(run(with_percentages({"--lista", "p.csv", "-o", "priced.csv"})).exit_code, 0);
+    const Texts other = {"--comision=40", "--iva=10", "--descuento=5"};
+    Texts from_priced = {"--lista", "priced.csv"};
+    Texts from_original = {"--lista", "p.csv"};
+    from_priced.insert(from_priced.end(), other.begin(), other.end());
+    from_original.insert(from_original.end(), other.begin(), other.end());
+    const Outcome again = run(from_priced);
+    EXPECT_EQ(again.exit_code, 0);
+    EXPECT_EQ(again.standard_output, run(from_original).standard_output);
+    EXPECT_EQ(again.standard_output.split('\n').value(0).count("Precio final"), 1);
+}
+
+// A list priced with the commercial columns carries fifteen results: priced again, they are
+// all replaced by this run's set, as pricing the original list with the same options gives.
+TEST_F(ListCommand, RepricingACommerciallyPricedListReplacesAllFifteen)
+{
+    write({{"p.csv", "referencia;coste;pvp\nA;100;180\nB;50;\n"}});
+    ASSERT_EQ(run(with_percentages({"--lista", "p.csv", "--terminacion", "0,99", "-o", "priced.csv"}))
+                  .exit_code, 0);
+    const struct {
+        const char* name;
+        Texts options;
+        qsizetype pvp_headers;
+    } cases[] = {
+        {"another rule and percentages", {"--multiplo=5", "--sentido=abajo", "--comision=40"}, 1},
+        {"a target price column", {"--precio-objetivo=pvp", "--comision=40"}, 1},
+        {"no commercial option: the seven alone", {"--comision=40"}, 0},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        Texts from_priced = {"--lista", "priced.csv", "--iva=21", "--descuento=0"};
+        Texts from_original = {"--lista", "p.csv", "--iva=21", "--descuento=0"};
+        from_priced.insert(from_priced.end(), row.options.begin(), row.options.end());
+        from_original.insert(from_original.end(), row.options.begin(), row.options.end());
+        const Outcome again = run(from_priced);
+        EXPECT_EQ(again.exit_code, 0);
+        EXPECT_EQ(again.standard_output, run(from_original).standard_output);
+        const QByteArray header = again.standard_output.split('\n').value(0);
+        EXPECT_EQ(header.count("Precio final"), 1);
+        EXPECT_EQ(header.count(";PVP;"), row.pvp_headers);
     }
 }
 

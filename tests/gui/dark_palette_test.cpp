@@ -3,6 +3,7 @@
 // except where the program's own rules give both colours; those must be exactly them.
 
 #include "gui/look_fixture.h"
+#include "gui/price_list/choices_dialog.h"
 #include "gui/price_list/window_fixture.h"
 
 #include <QAbstractButton>
@@ -11,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QImage>
+#include <QItemSelectionModel>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -125,6 +128,26 @@ void expect_readable(const QWidget* window, const FixedColours& fixed)
     }
     EXPECT_EQ(fixed_seen, fixed.size());
     EXPECT_GT(checked, static_cast<int>(fixed.size()));
+}
+
+// A table cell's colours as painted: its commonest colour as the background and, of the
+// colours that differ from it, the one of most contrast as the text.
+Colours drawn_text(QTableView* view, const QModelIndex& cell)
+{
+    const QImage image = view->viewport()->grab(view->visualRect(cell)).toImage();
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    const auto commonest = std::max_element(counts.begin(), counts.end(),
+                                            [](const auto& a, const auto& b) { return a.second < b.second; });
+    Colours drawn{QColor(commonest->first), QColor(commonest->first)};
+    for (const auto& [rgb, count] : counts) {
+        if (contrast({QColor(rgb), drawn.background}) > contrast(drawn))
+            drawn.text = QColor(rgb);
+    }
+    return drawn;
 }
 
 class DarkPaletteTest : public WindowLookTest {
@@ -245,23 +268,78 @@ TEST_F(DarkPaletteTest, PriceListWindowStaysReadable)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !cancelar->isEnabled(); }, list_wait_ms));
     expect_readable(list, {});
 
-    // Rows without a mark in the table's own colours; a loss and an unpriced row in theirs.
+    // Rows without a mark in the table's own colours; a loss, an unpriced row and a row
+    // below the minimum margin in theirs.
     const auto* table = list->findChild<QTableView*>(QStringLiteral("lista_tabla"));
     const QAbstractItemModel* rows = table->model();
     ASSERT_EQ(rows->rowCount(), 5);
-    for (int row = 0; row < rows->rowCount(); ++row) {
-        SCOPED_TRACE(row);
-        const QModelIndex cell = rows->index(row, 0);
-        const QVariant text = cell.data(Qt::ForegroundRole);
-        const QVariant background = cell.data(Qt::BackgroundRole);
-        const Colours drawn{
-            text.isValid() ? text.value<QColor>() : table->palette().color(QPalette::Text),
-            background.isValid() ? background.value<QColor>() : table->palette().color(QPalette::Base)};
-        EXPECT_GE(contrast(drawn), 4.5) << qPrintable(drawn.text.name()) << " on "
-                                        << qPrintable(drawn.background.name());
-    }
+    const auto expect_rows_readable = [&] {
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            SCOPED_TRACE(row);
+            const QModelIndex cell = rows->index(row, 0);
+            const QVariant text = cell.data(Qt::ForegroundRole);
+            const QVariant background = cell.data(Qt::BackgroundRole);
+            const Colours drawn{
+                text.isValid() ? text.value<QColor>() : table->palette().color(QPalette::Text),
+                background.isValid() ? background.value<QColor>() : table->palette().color(QPalette::Base)};
+            EXPECT_GE(contrast(drawn), 4.5) << qPrintable(drawn.text.name()) << " on "
+                                            << qPrintable(drawn.background.name());
+        }
+    };
+    expect_rows_readable();
     EXPECT_EQ(rows->index(2, 0).data(Qt::BackgroundRole).value<QColor>(), loss_red);
     EXPECT_EQ(rows->index(3, 0).data(Qt::BackgroundRole).value<QColor>(), yellow);
+
+    // The cell with the keyboard's focus as it is drawn, selected and not, in each kind of
+    // row: its text against its background.
+    auto* view = list->findChild<QTableView*>(QStringLiteral("lista_tabla"));
+    view->setFocus();
+    for (const int row : {0, 2, 3}) {
+        for (const bool selected : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "row " << row << (selected ? ", selected" : ", not selected"));
+            const QModelIndex cell = rows->index(row, 1);
+            view->setCurrentIndex(cell);
+            if (!selected)
+                view->selectionModel()->clearSelection();
+            const Colours drawn = drawn_text(view, cell);
+            EXPECT_GE(contrast(drawn), 4.5) << qPrintable(drawn.text.name()) << " on "
+                                            << qPrintable(drawn.background.name());
+        }
+    }
+
+    // A minimum margin of 25: the shelf (22,22 % at its price) goes amber.
+    auto* minimum = list->findChild<QLineEdit*>(QStringLiteral("lista_margen_minimo"));
+    ASSERT_NE(minimum, nullptr);
+    QTest::keyClicks(minimum, QStringLiteral("25"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return !cancelar->isEnabled()
+               && rows->index(4, 0).data(Qt::BackgroundRole).value<QColor>() == amber;
+    }, list_wait_ms));
+    expect_rows_readable();
+    expect_readable(list, {});
+}
+
+// The column choices mark the header line and the banner with fonts alone, so the preview
+// keeps the palette's own colours; their labels, buttons and the reason stay readable.
+TEST_F(DarkPaletteTest, ColumnChoicesStayReadable)
+{
+    tarvello::PriceListWindow* list = tarvello::open_price_list_window(
+        window.get(), {QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0")});
+    list->open_file(fixture("rotulo.csv"));
+    tarvello::ListColumnsDialog* choices = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        choices = list->findChild<tarvello::ListColumnsDialog*>(QStringLiteral("lista_columnas_dialogo"));
+        return choices && choices->isVisible();
+    }, list_wait_ms));
+    expect_readable(choices, {});
+    const auto* preview = choices->findChild<QTableView*>(QStringLiteral("lista_columnas_vista"));
+    ASSERT_GT(preview->model()->rowCount(), 3);
+    for (int row = 0; row < preview->model()->rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        const QModelIndex cell = preview->model()->index(row, 0);
+        EXPECT_FALSE(cell.data(Qt::ForegroundRole).isValid());
+        EXPECT_FALSE(cell.data(Qt::BackgroundRole).isValid());
+    }
 }
 
 } // namespace

@@ -233,7 +233,7 @@ TEST_F(WindowSettingsTest, UnusableFileIsReportedAndTheReadableValuesKept)
     write_file("{\"comision\": 30, \"descuento\": \"5\"}");
     testing::internal::CaptureStderr();
     make_window();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "data.json: \"iva\" is missing\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "data.json: falta \"iva\"\n");
     show_window();
     EXPECT_EQ(percentage_fields(), QStringList({QStringLiteral("30"), QString(), QStringLiteral("5")}));
 
@@ -252,7 +252,7 @@ TEST_F(WindowSettingsTest, FailedSaveIsReportedAndTheWindowKeepsWorking)
              QStringLiteral("0"));
     const std::string reports = testing::internal::GetCapturedStderr();
     EXPECT_EQ(text("total"), QStringLiteral("Precio: 172.86"));
-    EXPECT_TRUE(reports.starts_with(saved_path() + ": not saved, cannot open a new file: "))
+    EXPECT_TRUE(reports.starts_with(saved_path() + ": no se guardó, no se puede crear el fichero nuevo: es una carpeta\n"))
         << reports;
 
     // Once the obstacle is gone, the next complete update saves.
@@ -278,7 +278,7 @@ TEST_F(WindowSettingsTest, SaveOnAFullDiskKeepsThePreviousFile)
         reports = stderr_pipe.take();
     }
     EXPECT_EQ(text("total"), QStringLiteral("Precio: 157.14"));
-    EXPECT_TRUE(reports.starts_with(saved_path() + ": not saved, cannot write the new contents: "))
+    EXPECT_TRUE(reports.starts_with(saved_path() + ": no se guardó, no se puede escribir el contenido nuevo: el fichero es demasiado grande\n"))
         << reports;
     EXPECT_EQ(reports.find('\n'), reports.size() - 1) << reports; // one line
     EXPECT_EQ(file_contents(), example_file);

@@ -5,6 +5,7 @@
 
 #include "gui/keyboard_copy.h"
 #include "gui/look_fixture.h"
+#include "gui/price_list/choices_dialog.h"
 #include "gui/price_list/window_fixture.h"
 #include "support/qt_printers.h"
 
@@ -278,11 +279,36 @@ TEST_F(WindowSizeTest, PriceListWindowStaysOnTheScreen)
     settle_layouts();
     expect_on_screen(list);
     EXPECT_EQ(list->minimumSize(), QSize(780, 500).boundedTo(room(list)));
-    for (const char* name : {"lista_abrir", "lista_guardar", "lista_cancelar", "lista_comision",
+    for (const char* name : {"lista_abrir", "lista_guardar", "lista_columnas", "lista_cancelar", "lista_comision",
                              "lista_iva", "lista_descuento", "lista_resumen", "lista_tabla",
                              "lista_errores"}) {
         SCOPED_TRACE(name);
         expect_inside(list, list->findChild<QWidget*>(QLatin1StringView(name)));
+    }
+}
+
+// The column choices a list without a cost column brings up fit every screen too, with all
+// their controls inside; the preview scrolls instead.
+TEST_F(WindowSizeTest, ColumnChoicesStayOnTheScreen)
+{
+    PriceListWindow* list = open_price_list_window(
+        window.get(), {QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0")});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    list->open_file(fixture("sin_coste.csv"));
+    ListColumnsDialog* choices = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        choices = list->findChild<ListColumnsDialog*>(QStringLiteral("lista_columnas_dialogo"));
+        return choices && choices->isVisible();
+    }, list_wait_ms));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(choices));
+    settle_layouts();
+    expect_on_screen(choices);
+    for (const char* name : {"lista_columnas_problema", "lista_columnas_vista", "lista_columnas_cabecera",
+                             "lista_columnas_separador", "lista_columnas_coste", "lista_columnas_decimal",
+                             "lista_columnas_comision", "lista_columnas_iva", "lista_columnas_descuento",
+                             "lista_columnas_abrir", "lista_columnas_cancelar"}) {
+        SCOPED_TRACE(name);
+        expect_inside(choices, choices->findChild<QWidget*>(QLatin1StringView(name)));
     }
 }
 

@@ -1,5 +1,5 @@
 # Installs the build tree into a scratch prefix and checks the exact list of files a user
-# gets (the program, its menu and software-centre entries, its icons, the manual page and
+# gets (the program, its menu and software-centre entries, its icons, the manual pages and
 # the package documents; no libraries, headers or tests), that each PNG icon is the size
 # its folder names, and that the compressed files are gzip -9n.
 #   cmake -DBUILD_DIR=<build tree> -DPREFIX=<scratch prefix> -P install_test.cmake
@@ -26,6 +26,7 @@ set(expected
     share/icons/hicolor/48x48/apps/tarvello.png
     share/icons/hicolor/64x64/apps/tarvello.png
     share/icons/hicolor/scalable/apps/tarvello.svg
+    share/man/es/man1/tarvello.1.gz
     share/man/man1/tarvello.1.gz
     share/metainfo/example.tarvello.tarvello.metainfo.xml)
 if(NOT installed STREQUAL expected)
@@ -49,7 +50,8 @@ foreach(icon IN LISTS installed)
 endforeach()
 
 # gzip's header: deflate, no flags (no file name), no time stamp, best compression.
-foreach(compressed share/doc/tarvello/changelog.gz share/man/man1/tarvello.1.gz)
+foreach(compressed share/doc/tarvello/changelog.gz share/man/man1/tarvello.1.gz
+                   share/man/es/man1/tarvello.1.gz)
     file(READ "${PREFIX}/${compressed}" header LIMIT 10 HEX)
     if(NOT header MATCHES "^1f8b0800000000000203$")
         message(FATAL_ERROR "${compressed} is not gzip -9n: header ${header}")

@@ -54,7 +54,7 @@ TEST(ColumnRoles, WholeNamesIgnoringCaseAccentsAndSpaces)
 
 TEST(ColumnRoles, TheEnginesOwnResultColumnsHaveNoRole)
 {
-    for (const std::string_view header : result_headers) {
+    for (const std::string_view header : all_result_headers) {
         SCOPED_TRACE(std::string(header));
         EXPECT_EQ(role_of(header), ColumnRole::none);
     }
@@ -85,6 +85,9 @@ TEST(ColumnRoles, NoCostColumnNamesTheColumnsThereAre)
     EXPECT_EQ(message(""), "no hay columna de coste (coste, costo, precio de compra…); "
                            "columnas: \"Producto\", \"PVP\", \"IVA\"");
     EXPECT_EQ(message("Compra"), "no hay columna \"Compra\"; columnas: \"Producto\", \"PVP\", \"IVA\"");
+    // Its own type, so that a caller can say how to name the cost column.
+    EXPECT_THROW(find_column_roles(headers, ""), MissingColumn);
+    EXPECT_THROW(find_column_roles(headers, "Compra"), MissingColumn);
 }
 
 } // namespace

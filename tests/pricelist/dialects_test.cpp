@@ -53,7 +53,7 @@ TEST_P(Dialects, AreFoundReadAndPricedAsTheWindowPrices)
 
     // The window's way: read the records once, price each, write them out.
     std::ostringstream by_rows;
-    PriceListWriter writer(by_rows, layout, options.output);
+    PriceListWriter writer(by_rows, layout, options.output, options.commercial);
     writer.write_header();
     CsvReader records = open_records(in, layout);
     Record record;
@@ -62,7 +62,7 @@ TEST_P(Dialects, AreFoundReadAndPricedAsTheWindowPrices)
         ASSERT_TRUE(records.next(record));
         EXPECT_EQ(record.line, row.line);
         EXPECT_EQ(record.field(0), row.first_field);
-        const PricedRow priced = price_record(record, layout, options.defaults);
+        const PricedRow priced = price_record(record, layout, options.defaults, options.commercial);
         EXPECT_EQ(priced.status, PricedRow::Status::priced) << priced.error.message();
         EXPECT_EQ(result_cells(priced, layout.decimal_mark), window_cells(row.fields, layout.decimal_mark));
         writer.write_row(record, priced);

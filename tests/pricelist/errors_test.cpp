@@ -180,10 +180,20 @@ TEST(ListErrors, StopTheListWithOneSpanishLine)
         {"empty list", "", with_defaults(), "la lista está vacía"},
         {"no cost column", "pvp;iva\n1;2\n", with_defaults(),
          "no hay columna de coste (coste, costo, precio de compra…); columnas: \"pvp\", \"iva\""},
-        {"no delimiter fits", "coste;iva\n1;2;3\n4\n", with_defaults(), no_delimiter_fits},
-        {"exactly half of the lines fit", "coste;iva\n1;2\n3\n4\n", with_defaults(),
+        // ";" and "," split the header; the lines agree with neither, nor among themselves.
+        {"no delimiter fits", "coste;iva,x\n1;2;3\n4\n", with_defaults(), no_delimiter_fits},
+        {"exactly half of the lines fit", "coste;iva,x\n1;2\n3\n4;5;6\n", with_defaults(),
          no_delimiter_fits},  // two of four, the header included: not more than half
         {"more than half of the lines fit", "coste;iva\n1;2\n3;4\n5\n", with_defaults(), ""},
+        // A clear delimiter: the field count is the cause, on the first line of the count.
+        {"merged header cells", "Ref;Producto;Coste\nA;Caja;;10;;\nB;Bolsa;;5;;\nC;x;;1;;\n",
+         with_defaults(), "la línea 2 tiene 6 campos y la cabecera 3 (¿celdas de cabecera combinadas?)"},
+        {"lines that agree on more fields", "coste;iva,x\n1;2;3\n4\n5;6;7\n6;7;8\n",
+         with_defaults(), "la línea 2 tiene 3 campos y la cabecera 2 (¿celdas de cabecera combinadas?)"},
+        {"one delimiter splits the header, lines disagree", "coste;iva\n1;2;3\n4\n", with_defaults(),
+         "la línea 2 tiene 3 campos y la cabecera 2 (¿celdas de cabecera combinadas?)"},
+        {"fewer fields than the header", "a;b;coste\nx\n1\n2\n", with_defaults(),
+         "la línea 2 tiene 1 campo y la cabecera 3"},
         {"missing column and default", "coste\n10\n", no_vat,
          "falta el IVA: la lista no tiene su columna y no se dio un IVA por defecto"},
         {"default every row uses is out of range", "coste\n10\n", commission_too_high,
@@ -248,7 +258,7 @@ TEST(AmbiguousDecimals, TheSameStreamIsAnalysedAgainWithTheAnswer)
     CsvReader records = open_records(in, layout);
     Record record;
     ASSERT_TRUE(records.next(record));
-    EXPECT_EQ(price_record(record, layout, {30, 21, 0}).inputs.costo, 1.0);
+    EXPECT_EQ(price_record(record, layout, {30, 21, 0}, {}).inputs.costo, 1.0);
 }
 
 TEST(Analysis, StopsWhenAskedAndLeavesTheStreamWhereItWas)

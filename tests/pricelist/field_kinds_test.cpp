@@ -94,11 +94,11 @@ TEST(FieldKinds, NumbersGiveNoDecimalEvidenceAndReadExactly)
     const ListLayout layout = layout_of(records);
     EXPECT_EQ(layout.decimals[1], DecimalSeparator::comma);
     EXPECT_EQ(layout.decimal_mark, ',');
-    const PricedRow a = price_record(records[1], layout, defaults);
+    const PricedRow a = price_record(records[1], layout, defaults, {});
     ASSERT_EQ(a.status, PricedRow::Status::priced) << a.error.message();
     EXPECT_EQ(a.inputs.costo, 1.0);
-    EXPECT_EQ(price_record(records[2], layout, defaults).inputs.costo, 2.67);
-    EXPECT_EQ(price_record(records[3], layout, defaults).inputs.costo, 12.5);
+    EXPECT_EQ(price_record(records[2], layout, defaults, {}).inputs.costo, 2.67);
+    EXPECT_EQ(price_record(records[3], layout, defaults, {}).inputs.costo, 12.5);
 }
 
 TEST(FieldKinds, APercentageReadsAsThePercentItShows)
@@ -109,8 +109,8 @@ TEST(FieldKinds, APercentageReadsAsThePercentItShows)
         {{"100", number}, {"10.5%", FieldKind::percentage}},
     });
     const ListLayout layout = layout_of(records);
-    EXPECT_EQ(price_record(records[1], layout, defaults).inputs.impuesto, 21.0);
-    EXPECT_EQ(price_record(records[2], layout, defaults).inputs.impuesto, 10.5);
+    EXPECT_EQ(price_record(records[1], layout, defaults, {}).inputs.impuesto, 21.0);
+    EXPECT_EQ(price_record(records[2], layout, defaults, {}).inputs.impuesto, 10.5);
 }
 
 TEST(FieldKinds, OtherKindsInANumberColumnAreRowErrors)
@@ -133,7 +133,7 @@ TEST(FieldKinds, OtherKindsInANumberColumnAreRowErrors)
         SCOPED_TRACE(c.reason);
         const std::vector<Record> records = sheet({{{"coste", text}, {"iva", text}}, {c.cost, c.iva}});
         const ListLayout layout = layout_of(records);
-        const PricedRow row = price_record(records[1], layout, defaults);
+        const PricedRow row = price_record(records[1], layout, defaults, {});
         ASSERT_EQ(row.status, PricedRow::Status::not_priced);
         EXPECT_EQ(row.error.line, 2u);
         EXPECT_EQ(row.error.column, c.column);
@@ -158,8 +158,8 @@ TEST(FieldKinds, CsvOutputWritesNumbersInItsDecimalMarkAndBlocksKeepKinds)
     const std::vector<SharedBlock> blocks{std::make_shared<const RecordBlock>(std::move(block))};
     BlockSource source(blocks);
     std::ostringstream out;
-    PriceListWriter writer(out, layout, OutputDialect::spreadsheet);
-    price_records(source, layout, defaults, writer);
+    PriceListWriter writer(out, layout, OutputDialect::spreadsheet, {});
+    price_records(source, layout, defaults, {}, writer);
     // A text field is written as it was, a number field with the list's decimal comma.
     const std::string csv = out.str();
     EXPECT_NE(csv.find("\r\n1.5;100;0,25;0,00;"), std::string::npos) << csv;

@@ -25,7 +25,28 @@ std::string cell_of(const QString& label, const QString& caption, char decimal_m
     return cell;
 }
 
+// A line "Caption: %12.34" as a cell: what follows ": ", without "%"; empty for words.
+std::string line_cell(const QString& line, char decimal_mark)
+{
+    const qsizetype colon = line.indexOf(QStringLiteral(": "));
+    EXPECT_GE(colon, 0) << line.toStdString();
+    QString text = line.mid(colon + 2);
+    if (text.startsWith(QLatin1Char('%')))
+        text.remove(0, 1);
+    return cell_of(text, QString(), decimal_mark);
+}
+
 } // namespace
+
+std::array<std::string, 8> window_commercial_cells(const ShopperFigures& figures, char decimal_mark)
+{
+    const ShopperLines lines = shopper_lines(figures);
+    const QString aviso = lines.aviso.isEmpty() ? QString() : lines.aviso.mid(lines.aviso.indexOf(QStringLiteral(": ")) + 2);
+    return {line_cell(lines.pvp, decimal_mark), line_cell(lines.base_imponible, decimal_mark),
+            line_cell(lines.cuota_iva, decimal_mark), line_cell(lines.ganancia, decimal_mark),
+            line_cell(lines.margen, decimal_mark), line_cell(lines.comision, decimal_mark),
+            line_cell(lines.coste_maximo, decimal_mark), aviso.toStdString()};
+}
 
 std::array<std::string, 7> window_cells(const std::array<std::string, 4>& fields, char decimal_mark)
 {

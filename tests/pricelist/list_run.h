@@ -3,6 +3,7 @@
 // Running the engine on a list held in memory, and reading a written list back into cells.
 
 #include "core/pricing.h"
+#include "core/shopper_price.h"
 #include "pricelist/price_list.h"
 
 #include <array>
@@ -33,6 +34,11 @@ std::string fixture(std::string_view name);
 // a list with `decimal_mark`: captions, "+" and group separators dropped, inf and nan
 // empty; all empty when the window shows nothing new (a gate fails).
 std::array<std::string, 7> window_cells(const std::array<std::string, 4>& fields, char decimal_mark);
+
+// What the sale-price window shows for these figures (shopper_lines), as the eight
+// commercial cells of a list with `decimal_mark`: captions, "%" and group separators
+// dropped, a commission or a highest cost that the window says there is none of empty.
+std::array<std::string, 8> window_commercial_cells(const ShopperFigures& figures, char decimal_mark);
 
 // Defaults that every list in the tests can use: commission 30, VAT 21, discount 0.
 PriceListOptions with_defaults();

@@ -74,9 +74,9 @@ TEST(Writer, FieldsHoldingLineBreaksReadBackWhole)
     }
 }
 
-// The engine reading its own output finds the same cost and percentages, so it writes the
-// same results again after the first ones.
-TEST(Writer, OutputReadsBackToTheSameValues)
+// The engine reading its own output finds the same cost and percentages and its own result
+// columns, which it writes anew in their place: the same bytes again, never a second set.
+TEST(Writer, PricingItsOwnOutputAgainWritesTheSameList)
 {
     const std::string input = fixture("excel_es_windows1252.csv") + "A-005;Sal;0,5 €;99;4;-1\r\n";
     for (const OutputDialect dialect : {OutputDialect::spreadsheet, OutputDialect::rfc4180}) {
@@ -85,17 +85,8 @@ TEST(Writer, OutputReadsBackToTheSameValues)
         options.output = dialect;
         const ListRun first = run_list(input, options);
         const ListRun again = run_list(first.output, options);
-        const char delimiter = dialect == OutputDialect::spreadsheet ? ';' : ',';
-        const Rows written = read_rows(first.output, delimiter);
-        const Rows reread = read_rows(again.output, delimiter);
-        ASSERT_EQ(written.size(), 6u);
-        ASSERT_EQ(reread.size(), written.size());
-        for (std::size_t i = 0; i < written.size(); ++i) {
-            SCOPED_TRACE(i);
-            ASSERT_EQ(reread[i].size(), written[i].size() + 7);
-            EXPECT_TRUE(std::equal(written[i].begin(), written[i].end(), reread[i].begin()));
-            EXPECT_TRUE(std::equal(written[i].end() - 7, written[i].end(), reread[i].end() - 7));
-        }
+        EXPECT_EQ(read_rows(first.output, dialect == OutputDialect::spreadsheet ? ';' : ',').size(), 6u);
+        EXPECT_EQ(again.output, first.output);
         EXPECT_EQ(again.summary.priced, first.summary.priced);
         EXPECT_EQ(again.errors.size(), 1u);  // the discount of -1, on its line again
         EXPECT_EQ(again.errors.at(0).line, 6u);

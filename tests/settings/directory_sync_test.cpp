@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 namespace tarvello {
@@ -104,7 +103,7 @@ TEST_F(DirectorySync, FailedFolderSyncIsReportedInOneLine)
     const QString path = QDir::current().absoluteFilePath(settings_file_name);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               QDir::toNativeSeparators(path).toStdString()
-                  + ": not saved, cannot sync the directory: " + std::strerror(EIO) + '\n');
+                  + ": no se guardó, no se puede sincronizar la carpeta: error de entrada/salida del disco\n");
     EXPECT_EQ(logged_calls(), renamed_then_synced(settings_file_name));
 }
 

@@ -89,7 +89,7 @@ protected:
             message = error.what();
         }
 
-        const std::string start = "data.json: not saved, " + step + ": ";
+        const std::string start = "data.json: no se guardó, " + step + ": ";
         EXPECT_TRUE(message.starts_with(start) && message.size() > start.size())
             << (message.empty() ? "no SettingsWriteError" : message);
         EXPECT_EQ(message.find('\n'), std::string::npos) << message;

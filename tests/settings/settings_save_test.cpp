@@ -239,9 +239,9 @@ TEST_F(SettingsSave, FolderThatRefusesNewFilesGetsTheFileRewrittenInPlace)
     };
     const Row rows[] = {
         {"writable file", 0666, nullptr},
-        {"read-only file", 0444, "the file is write-protected"},
-        {"no file", std::nullopt, "cannot open a new file"},
-        {"writable file, full disk", 0666, "cannot write into the file", true},
+        {"read-only file", 0444, "el fichero es de solo lectura"},
+        {"no file", std::nullopt, "no se puede crear el fichero nuevo"},
+        {"writable file, full disk", 0666, "no se puede escribir en el fichero", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -308,7 +308,7 @@ TEST_F(SettingsSave, WriteProtectedFileIsNeverReplaced)
 
         for (const char* save : {"first save", "next save"}) {
             SCOPED_TRACE(save);
-            expect_save_fails("the file is write-protected", save_unprivileged);
+            expect_save_fails("el fichero es de solo lectura", save_unprivileged);
             const struct stat after = status_of(row.protected_file);
             EXPECT_EQ(after.st_ino, before.st_ino);
             EXPECT_EQ(after.st_mode, before.st_mode);
@@ -378,7 +378,7 @@ TEST_F(SettingsSave, DeviceAndFifoAreWrittenIntoAndKept)
         EXPECT_EQ(QByteArray(buffer, got > 0 ? got : 0), settings_file_text(saved_values));
     }
     // Without a reader the save fails at once instead of waiting for one.
-    expect_save_fails("cannot open the file");
+    expect_save_fails("no se puede abrir el fichero");
     EXPECT_TRUE(S_ISFIFO(status_of(settings_file_name).st_mode));
 }
 
@@ -419,7 +419,7 @@ TEST_F(SettingsSave, RemovesOnlyTheTemporaryFilesKilledSavesLeft)
 TEST_F(SettingsSave, SaveOverADirectoryFails)
 {
     ASSERT_TRUE(QDir().mkpath(QStringLiteral("data.json/inside")));
-    expect_save_fails("cannot open a new file");
+    expect_save_fails("no se puede crear el fichero nuevo");
     EXPECT_TRUE(QFileInfo(QStringLiteral("data.json/inside")).isDir());
 }
 
@@ -427,7 +427,7 @@ TEST_F(SettingsSave, SaveOverADirectoryFails)
 TEST_F(SettingsSave, SaveThatCannotWriteEverythingFails)
 {
     write_file(settings_file_name, settings_file_text({1, 2, 3}));
-    expect_save_fails("cannot write the new contents", [] {
+    expect_save_fails("no se puede escribir el contenido nuevo", [] {
         const FileSizeLimit limit(16);
         save_settings(saved_values);
     });

@@ -207,45 +207,45 @@ TEST_F(SettingsFile, ReportsAnUnusableFileInOneLineAndKeepsTheReadableValues)
         Fields shown;
     };
     const Row rows[] = {
-        {"directory", std::nullopt, "data.json: cannot open: .+", {}},
-        {"empty", "", "data.json: not valid JSON: Line 1, Column 1: .+", {}},
+        {"directory", std::nullopt, "data.json: no se puede abrir: es una carpeta", {}},
+        {"empty", "", "data.json: no es JSON válido: línea 1, columna 1: .+", {}},
         {"trailing comma", "{\n  \"comision\": 30,\n}",
-         "data.json: not valid JSON: Line 3, Column 1: .+", {}},
+         "data.json: no es JSON válido: línea 3, columna 1: .+", {}},
         {"several errors", "// note\n{\"comision\": 30, \"iva\": 21, \"descuento\": 0}",
-         "data.json: not valid JSON: Line 1, Column 1: .+", {}},
+         "data.json: no es JSON válido: línea 1, columna 1: .+", {}},
         {"nested too deeply", "{\"comision\": " + QByteArray(100000, '['),
-         "data.json: not valid JSON: .+", {}},
+         "data.json: no es JSON válido: .+", {}},
         {"CR LF and a lone CR each end a line", "{\r\n\"comision\": 30,\r  ]",
-         "data.json: not valid JSON: Line 3, Column 3: a member name in double quotes was expected",
+         "data.json: no es JSON válido: línea 3, columna 3: se esperaba el nombre de un miembro entre comillas dobles",
          {}},
         {"numbers JSON does not have", R"({"comision": 01})",
-         "data.json: not valid JSON: Line 1, Column 15: ',' or '}' was expected after the member",
+         "data.json: no es JSON válido: línea 1, columna 15: se esperaba ',' o '}' tras el miembro",
          {}},
-        {"a bare point", R"([.5])", "data.json: not valid JSON: Line 1, Column 2: a value was expected",
+        {"a bare point", R"([.5])", "data.json: no es JSON válido: línea 1, columna 2: se esperaba un valor",
          {}},
         {"an empty exponent", R"([1e+])",
-         "data.json: not valid JSON: Line 1, Column 5: a digit was expected in the exponent", {}},
+         "data.json: no es JSON válido: línea 1, columna 5: se esperaba un dígito en el exponente", {}},
         {"an unclosed string", "{\"comision\": \"30",
-         "data.json: not valid JSON: Line 1, Column 17: the string is not closed", {}},
+         "data.json: no es JSON válido: línea 1, columna 17: la cadena no está cerrada", {}},
         {"a short \\u escape", R"(["\u12"])",
-         "data.json: not valid JSON: Line 1, Column 7: four hexadecimal digits were expected after \\\\u",
+         "data.json: no es JSON válido: línea 1, columna 7: se esperaban cuatro dígitos hexadecimales tras \\\\u",
          {}},
         {"text after the object", R"({"comision": 1, "iva": 2, "descuento": 3} x)",
-         "data.json: not valid JSON: Line 1, Column 43: extra text after the value", {}},
-        {"a number", "30", "data.json: not a JSON object \\(found a number\\)", {}},
-        {"a huge number", "-1e999", "data.json: not a JSON object \\(found a number\\)", {}},
-        {"an array", "[30, 21, 0]", "data.json: not a JSON object \\(found an array\\)", {}},
+         "data.json: no es JSON válido: línea 1, columna 43: texto de más tras el valor", {}},
+        {"a number", "30", "data.json: no es un objeto JSON \\(hay un número\\)", {}},
+        {"a huge number", "-1e999", "data.json: no es un objeto JSON \\(hay un número\\)", {}},
+        {"an array", "[30, 21, 0]", "data.json: no es un objeto JSON \\(hay un array\\)", {}},
         {"a missing member", R"({"comision": 30, "descuento": 0})",
-         "data.json: \"iva\" is missing",
+         "data.json: falta \"iva\"",
          {QStringLiteral("30"), std::nullopt, QStringLiteral("0")}},
         {"an object, a boolean and null",
          R"({"comision": {"valor": 30}, "iva": true, "descuento": null})",
-         "data.json: \"comision\" is neither a number nor a string \\(found an object\\); "
-         "\"iva\" is neither a number nor a string \\(found a boolean\\); "
-         "\"descuento\" is neither a number nor a string \\(found null\\)",
+         "data.json: \"comision\" no es ni un número ni una cadena \\(hay un objeto\\); "
+         "\"iva\" no es ni un número ni una cadena \\(hay un booleano\\); "
+         "\"descuento\" no es ni un número ni una cadena \\(hay null\\)",
          {}},
         {"one bad value among good ones", R"({"comision": 30, "iva": [21], "descuento": 0.5})",
-         "data.json: \"iva\" is neither a number nor a string \\(found an array\\)",
+         "data.json: \"iva\" no es ni un número ni una cadena \\(hay un array\\)",
          {QStringLiteral("30"), std::nullopt, QStringLiteral("0.5")}},
     };
     for (const Row& row : rows) {
@@ -259,7 +259,7 @@ TEST_F(SettingsFile, ReportsAnUnusableFileInOneLineAndKeepsTheReadableValues)
         const LoadedSettings loaded = load_settings();
         EXPECT_FALSE(loaded.file_missing);
         const QRegularExpression problem(
-            QRegularExpression::anchoredPattern(QLatin1StringView(row.problem)));
+            QRegularExpression::anchoredPattern(QString::fromUtf8(row.problem)));
         EXPECT_TRUE(problem.match(loaded.problem).hasMatch()) << loaded.problem.toStdString();
         EXPECT_FALSE(loaded.problem.contains(u'\n') || loaded.problem.contains(u'\r'))
             << loaded.problem.toStdString();

@@ -75,7 +75,7 @@ TEST(SettingsWriter, FailedSaveIsReportedInOneLineAndTheNextUpdateTriedAgain)
     bool failed_once = false;
     HeldSave held([&](const Percentages&, const QString& path) {
         if (!std::exchange(failed_once, true))
-            throw SettingsWriteError(path.toStdString() + ": not saved, cannot write: No space");
+            throw SettingsWriteError(path.toStdString() + ": no se guardó, no se puede escribir: no queda espacio");
     });
     held.open();
     SettingsWriter writer(held.function());
@@ -84,7 +84,7 @@ TEST(SettingsWriter, FailedSaveIsReportedInOneLineAndTheNextUpdateTriedAgain)
     writer.hand_over(first);
     writer.wait_until_written();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              path_in_working_directory().toStdString() + ": not saved, cannot write: No space\n");
+              path_in_working_directory().toStdString() + ": no se guardó, no se puede escribir: no queda espacio\n");
 
     testing::internal::CaptureStderr();
     writer.hand_over(second);

@@ -64,8 +64,8 @@ TEST(WriterFailures, TargetsThatCannotTakeAWorkbook)
         ASSERT_EQ(::pipe2(pipe_ends, O_CLOEXEC), 0);
         const Fd reader(pipe_ends[0]), writer(pipe_ends[1]);
         EXPECT_EQ(failure(format, writer.get(), folder.path()),
-                  "no se pudo escribir el libro: el fichero de destino: el destino no es un fichero normal"
-                  " (un libro no se escribe en una tubería)");
+                  "no se pudo escribir el libro: el fichero de destino: no es un fichero normal"
+                  " (una tubería no se puede recorrer)");
         const Fd full(::open("/dev/full", O_WRONLY | O_CLOEXEC));
         EXPECT_EQ(failure(format, full.get(), folder.path()),
                   "no se pudo escribir el libro: el fichero: no queda espacio en el disco");
@@ -73,7 +73,7 @@ TEST(WriterFailures, TargetsThatCannotTakeAWorkbook)
         const Fd target(::open(existing.c_str(), O_WRONLY | O_CLOEXEC));
         EXPECT_EQ(failure(format, target.get(), missing),
                   "no se pudo escribir el libro: no se pudo crear un fichero temporal en " + missing.string()
-                      + ": No such file or directory");
+                      + ": no existe el fichero o la carpeta");
     }
 }
 

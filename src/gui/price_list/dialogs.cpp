@@ -117,10 +117,16 @@ void ask_decimal_mark(QWidget* parent, const pricelist::AmbiguousDecimals& decim
                                              decimals_question(decimals), QMessageBox::Cancel,
                                              parent),
                              "lista_decimales");
-    QPushButton* comma = box->addButton(QStringLiteral("Coma decimal"), QMessageBox::AcceptRole);
+    // No default: Return alone must not decide how every number of the list is read. A
+    // button box makes its first accept button the default, so the answers are actions.
+    QPushButton* comma = box->addButton(QStringLiteral("Coma decimal"), QMessageBox::ActionRole);
     comma->setObjectName(QStringLiteral("lista_coma"));
-    QPushButton* point = box->addButton(QStringLiteral("Punto decimal"), QMessageBox::AcceptRole);
+    QPushButton* point = box->addButton(QStringLiteral("Punto decimal"), QMessageBox::ActionRole);
     point->setObjectName(QStringLiteral("lista_punto"));
+    for (QAbstractButton* button : box->buttons()) {
+        if (auto* push = qobject_cast<QPushButton*>(button))
+            push->setAutoDefault(false);
+    }
     QObject::connect(box, &QMessageBox::finished, box, [box, comma, point, answer] {
         if (box->clickedButton() == comma)
             answer(pricelist::DecimalChoice::comma);

@@ -29,7 +29,8 @@ void ask_where_to_save(QWidget* parent, const QString& suggested, const PathAnsw
 
 // "lista_decimales": the ambiguous columns with their first values read with a decimal
 // comma and with a decimal point, and the buttons "Coma decimal" ("lista_coma") and
-// "Punto decimal" ("lista_punto"); answer gets the choice, Cancel gives nothing.
+// "Punto decimal" ("lista_punto"), none of them the default, so Return decides nothing;
+// answer gets the choice, Cancel gives nothing.
 void ask_decimal_mark(QWidget* parent, const pricelist::AmbiguousDecimals& decimals,
                       const std::function<void(pricelist::DecimalChoice)>& answer);
 

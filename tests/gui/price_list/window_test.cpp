@@ -1,13 +1,17 @@
 // The price-list window driven as a user drives it: opened from the main window with its
 // percentages, the list read and priced, the marks of loss and error rows, repricing from
 // its own fields, the files it refuses, decimals that read two ways, cancelling a long read,
-// and saving the same bytes as the command line.
+// fields that cannot be used, a list waiting for a default, and saving the same bytes as
+// the command line.
 
 #include "gui/price_list/window_fixture.h"
 #include "gui/widget_style.h"
 #include "support/qt_printers.h"
 
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QProgressBar>
 
@@ -220,6 +224,8 @@ TEST_F(PriceListWindowTest, AsksWhichDecimalMarkWhenTheListReadsBothWays)
                      QDir::current().filePath(QStringLiteral("miles.csv")));
     QMessageBox* box = message_box("lista_decimales");
     ASSERT_NE(box, nullptr);
+    QTest::keyClick(box, Qt::Key_Return);  // no answer is the default: the user must look
+    EXPECT_TRUE(box->isVisible());
     EXPECT_TRUE(box->text().contains(
         QStringLiteral("«1.000»: con coma decimal 1000,00, con punto decimal 1,00")))
         << box->text().toStdString();
@@ -227,6 +233,162 @@ TEST_F(PriceListWindowTest, AsksWhichDecimalMarkWhenTheListReadsBothWays)
     ASSERT_TRUE(
         QTest::qWaitFor([this] { return idle() && table()->rowCount() == 2; }, list_wait_ms));
     EXPECT_EQ(cell(0, QStringLiteral("Subtotal")), QStringLiteral("1428,57"));  // 1000 at 30 %
+}
+
+// A field that cannot be used is marked with its reason, the table says whose prices it
+// keeps, and "Guardar como…" refuses until the field is mended.
+TEST_F(PriceListWindowTest, AFieldThatCannotBeUsedIsMarkedAndStopsTheSave)
+{
+    open_list_window(QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0"), productos);
+    const QString saved = QDir::current().filePath(QStringLiteral("guardada.csv"));
+    const struct {
+        const char* name;
+        const char* field;
+        const char* text;
+        const char* reason;
+        const char* note;
+    } cases[] = {
+        {"commission out of range", "lista_comision", "150", "fuera de 0 a 99",
+         "Precios con la comisión anterior (30), no con lo que dicen los campos."},
+        {"VAT unreadable", "lista_iva", "21,5,", "no es un número",
+         "Precios con el IVA anterior (21), no con lo que dicen los campos."},
+        {"negative discount", "lista_descuento", "-1", "no puede ser negativo",
+         "Precios con el descuento anterior (0), no con lo que dicen los campos."},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        auto* field = in_list<QLineEdit>(row.field);
+        const QString before = field->text();
+        const QString price = cell(0, QStringLiteral("Precio final"));
+        set_in_list(row.field, QString::fromLatin1(row.text));
+        auto* mark = in_list<QLabel>((std::string(row.field) + "_aviso").c_str());
+        EXPECT_TRUE(mark->isVisible());
+        EXPECT_EQ(mark->text(), QString::fromUtf8(row.reason));
+        EXPECT_EQ(field->accessibleDescription(), QString::fromUtf8(row.reason));
+        EXPECT_EQ(cell(0, QStringLiteral("Precio final")), price);
+        auto* note = in_list<QLabel>("lista_precios_anteriores");
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(note->text(), QString::fromUtf8(row.note));
+
+        lista->save_to(saved);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, list_wait_ms));
+        EXPECT_EQ(message(), QStringLiteral("No se guarda: %1: %2.")
+                                 .arg(field->accessibleName(), QString::fromUtf8(row.reason)));
+        EXPECT_FALSE(QFile::exists(saved));
+
+        set_in_list(row.field, before);
+        EXPECT_FALSE(mark->isVisible());
+        EXPECT_FALSE(note->isVisible());
+        EXPECT_EQ(field->accessibleDescription(), QString());
+    }
+    lista->save_to(saved);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, list_wait_ms));
+    EXPECT_EQ(message(), QStringLiteral("Guardada en guardada.csv"));
+}
+
+// The fields read a decimal comma as the lists themselves write it, and a point alike;
+// neither groups digits.
+TEST_F(PriceListWindowTest, TheFieldsTakeADecimalComma)
+{
+    open_list_window(QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0"), productos);
+    const struct {
+        const char* name;
+        const char* iva;
+        const char* shown;  // the VAT column of a row without its own
+    } cases[] = {
+        {"comma", "10,5", "10,50"},
+        {"point", "21.5", "21,50"},
+        {"comma rounded", "4,125", "4,12"},  // 4.125 is a true tie: to the even digit
+        {"grouped", "1.000,5", "4,12"},      // unreadable: the table keeps the last value
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        set_in_list("lista_iva", QString::fromLatin1(row.iva));
+        EXPECT_EQ(cell(1, QStringLiteral("IVA %")), QString::fromLatin1(row.shown));
+    }
+}
+
+// On a first run there is no data.json and the main window's fields are empty, so a list
+// without a VAT column cannot be priced; it opens once the list window's VAT is typed, and
+// the file dialog starts in its folder.
+TEST_F(PriceListWindowTest, AListWaitingForADefaultOpensOnceTheFieldGivesIt)
+{
+    open_list_window(QString(), QString(), QString(), productos);
+    EXPECT_TRUE(message().contains(QStringLiteral("falta el IVA"))) << message().toStdString();
+    EXPECT_EQ(summary(), QStringLiteral("Ninguna lista abierta."));
+
+    type_in_list("lista_iva", QStringLiteral("2"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return idle() && table()->rowCount() == 5; }, list_wait_ms));
+    EXPECT_FALSE(in_list<QLabel>("lista_mensaje")->isVisible());
+    EXPECT_EQ(cell(2, QStringLiteral("IVA %")), QStringLiteral("2,00"));  // its own commission and discount
+    type_in_list("lista_iva", QStringLiteral("21"));  // a second key reprices, no reopening
+    EXPECT_EQ(cell(2, QStringLiteral("IVA %")), QStringLiteral("21,00"));
+
+    lista->choose_file();
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        dialog = lista->findChild<QFileDialog*>(QStringLiteral("lista_dialogo"));
+        return dialog != nullptr && dialog->isVisible();
+    }, list_wait_ms));
+    EXPECT_EQ(dialog->directory().absolutePath(), QFileInfo(productos).absolutePath());
+    dialog->reject();
+}
+
+TEST_F(PriceListWindowTest, AListAskedForWhileAFieldCannotBeReadOpensOnceItCan)
+{
+    open_list_window(QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0"), productos);
+    const QString otra = QDir::current().filePath(QStringLiteral("otra.csv"));
+    write_file(otra, file_bytes(productos));
+    set_in_list("lista_iva", QStringLiteral("2,,"));
+    lista->open_file(otra);
+    EXPECT_EQ(message(), QStringLiteral("Para abrir otra.csv, corrija IVA (impuesto) %: no es un número."));
+    EXPECT_TRUE(summary().startsWith(QStringLiteral("productos.csv: ")));
+
+    type_in_list("lista_iva", QStringLiteral("21"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return idle() && summary().startsWith(QStringLiteral("otra.csv: ")); }, list_wait_ms))
+        << summary().toStdString();
+}
+
+TEST_F(PriceListWindowTest, TheErrorListTakesNoRoomWhileEveryRowHasAPrice)
+{
+    write_file(QStringLiteral("completa.csv"), "producto;coste\r\nMesa;10\r\n");
+    open_list_window(QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0"),
+                     QDir::current().filePath(QStringLiteral("completa.csv")));
+    EXPECT_FALSE(in_list<QListView>("lista_errores")->isVisible());
+    EXPECT_FALSE(in_list<QLabel>("lista_errores_titulo")->isVisible());
+    open_and_wait(productos);
+    EXPECT_TRUE(in_list<QListView>("lista_errores")->isVisible());
+    EXPECT_TRUE(in_list<QLabel>("lista_errores_titulo")->isVisible());
+}
+
+// Column widths come from rows spread through the whole list, not only its first ones; a
+// list wider than the screen shows its results right after its first column.
+TEST_F(PriceListWindowTest, ColumnsFitTheWholeListAndAWideOneShowsItsResultsFirst)
+{
+    QByteArray narrow = "codigo;producto;coste\n";
+    for (int i = 0; i < 20'000; ++i)
+        narrow += "P-" + QByteArray::number(i) + ";" + (i == 19'999 ? QByteArray(25, 'M') : "Mesa") + ";10\n";
+    write_file(QStringLiteral("estrecha.csv"), narrow);
+    QByteArray wide = "codigo";
+    for (int i = 0; i < 30; ++i)
+        wide += ";una columna de nombre largo " + QByteArray::number(i);
+    wide += ";coste\nA-1" + QByteArray(";x").repeated(30) + ";10\n";
+    write_file(QStringLiteral("ancha.csv"), wide);
+
+    open_list_window(QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0"),
+                     QDir::current().filePath(QStringLiteral("ancha.csv")));
+    auto* view = in_list<QTableView>("lista_tabla");
+    QHeaderView* header = view->horizontalHeader();
+    const int first_result = 32;  // codigo, 30 columns, coste
+    ASSERT_EQ(table()->headerData(first_result, Qt::Horizontal).toString(), QStringLiteral("Descuento %"));
+    EXPECT_EQ(header->visualIndex(first_result), 1);
+    EXPECT_EQ(header->visualIndex(first_result + 6), 7);  // "Precio final"
+    EXPECT_EQ(header->visualIndex(1), 8);
+
+    open_and_wait(QDir::current().filePath(QStringLiteral("estrecha.csv")));
+    for (int column = 0; column < header->count(); ++column)
+        EXPECT_EQ(header->visualIndex(column), column);
+    EXPECT_GE(view->columnWidth(1), QFontMetrics(view->font()).horizontalAdvance(QString(25, u'M')));
 }
 
 // A list of products with a cost each and nothing else, long enough to take a while.
@@ -252,22 +414,42 @@ TEST_F(PriceListWindowTest, TypingWhileAListIsReadPricesItOnceRead)
     EXPECT_EQ(cell(199'999, QStringLiteral("Descuento %")), QStringLiteral("15,00"));
 }
 
-TEST_F(PriceListWindowTest, CancellingALongReadDropsItsRows)
+// Cancelling a list while it is read drops its rows; the list shown before it, if any, is
+// back as it was.
+TEST_F(PriceListWindowTest, CancellingALongReadKeepsTheListThatWasOpen)
 {
     write_long_list(QStringLiteral("larga.csv"), 400'000);
-    open_list_window(QStringLiteral("30"), QStringLiteral("21"), QStringLiteral("0"), productos);
+    const struct {
+        const char* name;
+        const char* before;  // the list open first, if any
+        int rows;
+        const char* summary;
+        bool saves;
+    } cases[] = {
+        {"first list", nullptr, 0, "Ninguna lista abierta.", false},
+        {"second list", "productos.csv", 5,
+         "productos.csv: 4 filas con precio, 1 fila sin precio, 1 fila con pérdida", true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        lista = open_price_list_window(window.get(), {QStringLiteral("30"), QStringLiteral("21"),
+                                                      QStringLiteral("0")});
+        if (row.before)
+            open_and_wait(fixture(row.before));
 
-    lista->open_file(QDir::current().filePath(QStringLiteral("larga.csv")));
-    // The first rows.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return table()->rowCount() > 5; }, list_wait_ms));
-    EXPECT_EQ(summary(), QStringLiteral("larga.csv: leyendo…"));
-    in_list<QPushButton>("lista_cancelar")->click();
-    EXPECT_EQ(table()->rowCount(), 0);
-    EXPECT_EQ(message(), QStringLiteral("Lectura cancelada."));
-    QTest::qWait(300);  // blocks already on their way are dropped
-    EXPECT_EQ(table()->rowCount(), 0);
-    EXPECT_EQ(summary(), QStringLiteral("Ninguna lista abierta."));
-    EXPECT_FALSE(in_list<QPushButton>("lista_guardar")->isEnabled());
+        lista->open_file(QDir::current().filePath(QStringLiteral("larga.csv")));
+        // The first rows.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return table()->rowCount() > 5; }, list_wait_ms));
+        EXPECT_EQ(summary(), QStringLiteral("larga.csv: leyendo…"));
+        in_list<QPushButton>("lista_cancelar")->click();
+        EXPECT_EQ(table()->rowCount(), row.rows);
+        EXPECT_EQ(message(), QStringLiteral("Lectura cancelada."));
+        QTest::qWait(300);  // blocks already on their way are dropped
+        EXPECT_EQ(table()->rowCount(), row.rows);
+        EXPECT_EQ(summary(), QString::fromUtf8(row.summary));
+        EXPECT_EQ(in_list<QPushButton>("lista_guardar")->isEnabled(), row.saves);
+        lista->close();
+    }
 }
 
 TEST_F(PriceListWindowTest, CancellingARepriceOrASaveKeepsWhatWasThere)
