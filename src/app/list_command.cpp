@@ -5,7 +5,6 @@
 #include "listio/list_input.h"
 #include "listio/list_output.h"
 #include "listio/list_records.h"
-#include "pricelist/list_preview.h"
 #include "pricelist/price_list.h"
 
 #include <iostream>
@@ -43,11 +42,11 @@ constexpr std::size_t header_search_lines = 50;
 
 // For a list without a cost column where the header was not given: the option that names
 // the header, when a line further down names a cost column, else both options that could.
-std::string cost_column_hint(std::istream& list, const ListOptions& options)
+std::string cost_column_hint(ListInput& list, const ListOptions& options)
 {
     std::uint64_t line = 0;
     try {
-        line = pricelist::preview_list(list, options.separator.value_or('\0'), header_search_lines)
+        line = preview_list_input(list, options.separator.value_or('\0'), header_search_lines)
                    .likely_header_line;
     } catch (const pricelist::PriceListError&) {
     }
@@ -59,7 +58,7 @@ std::string cost_column_hint(std::istream& list, const ListOptions& options)
 }
 
 // One line for a list that cannot be priced at all, with what the user can do about it.
-std::string whole_list_problem(const pricelist::PriceListError& error, std::istream& list,
+std::string whole_list_problem(const pricelist::PriceListError& error, ListInput& list,
                                const ListOptions& options, const ListDefaults& defaults)
 {
     std::string line = error.what();
@@ -105,7 +104,7 @@ int run_price_list(const ListOptions& options)
         layout = analyse_list(input, read_options(options));
         pricelist::check_defaults(layout, job.defaults);
     } catch (const pricelist::PriceListError& error) {
-        return fail(input.display_name + ": " + whole_list_problem(error, input.stream, options, defaults));
+        return fail(input.display_name + ": " + whole_list_problem(error, input, options, defaults));
     }
     job.layout = &layout;
     job.records = [&] { return open_list_records(input, layout); };

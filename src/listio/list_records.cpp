@@ -22,6 +22,17 @@ pricelist::ListLayout analyse_list(ListInput& input, const pricelist::ReadOption
     return layout;
 }
 
+pricelist::ListPreview preview_list_input(ListInput& input, char forced_delimiter, std::size_t max_lines)
+{
+    if (!input.workbook)
+        return pricelist::preview_list(input.stream, forced_delimiter, max_lines);
+    pricelist::ListPreview preview;
+    preview.dialect.delimiter = ';';
+    SheetRecords records(input.workbook_path, input.sheet);
+    pricelist::preview_records(records, max_lines, preview);
+    return preview;
+}
+
 std::unique_ptr<pricelist::RecordSource> open_list_records(ListInput& input,
                                                            const pricelist::ListLayout& layout)
 {

@@ -6,6 +6,7 @@
 
 #include "listio/list_input.h"
 #include "pricelist/list_layout.h"
+#include "pricelist/list_preview.h"
 #include "pricelist/record.h"
 #include "pricelist/row_pricing.h"
 
@@ -21,6 +22,11 @@ namespace tarvello {
 // for a CSV output). Throws what those throw; a workbook that cannot be read, or a sheet
 // chosen for a CSV list, as PriceListError.
 pricelist::ListLayout analyse_list(ListInput& input, const pricelist::ReadOptions& options);
+
+// The first max_lines lines of the list open in `input` for the column choices:
+// preview_list for CSV (forced_delimiter as there), the chosen sheet's first rows for a
+// workbook. Throws PriceListError.
+pricelist::ListPreview preview_list_input(ListInput& input, char forced_delimiter, std::size_t max_lines);
 
 // A fresh source of the list's data records (header skipped), for each writing.
 std::unique_ptr<pricelist::RecordSource> open_list_records(ListInput& input,

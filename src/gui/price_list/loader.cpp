@@ -136,7 +136,7 @@ void PriceListLoader::read_list(Generation generation, const StopFlag& stop,
         auto decimals = std::make_shared<const pricelist::AmbiguousDecimals>(error);
         post_end(generation, [this, decimals] { Q_EMIT ambiguous(decimals); });
     } catch (const pricelist::PriceListError& error) {
-        fail(error.what(), !analysed && !input.workbook);  // the choices preview CSV lines
+        fail(error.what(), !analysed);
     }
 }
 
