@@ -2,6 +2,7 @@
 
 #include "listio/cell_fields.h"
 #include "core/number_text.h"
+#include "pricelist/record_blocks.h"
 #include "pricelist/result_columns.h"
 
 #include <algorithm>
@@ -74,7 +75,8 @@ void WorkbookOutput::write_row(const pricelist::Record& record, const pricelist:
         columns_.for_each_cell(row, [this](const pricelist::ResultCell& cell) {
             cells_.push_back(workbook_cell(cell));
         });
-        if (row.figures.loss)
+        // As the window marks it: a loss at the shopper's price is a loss too.
+        if (pricelist::mark_of(row) == pricelist::RowMark::at_a_loss)
             style = workbook::RowStyle::loss;
     } else if (row.status == pricelist::PricedRow::Status::not_priced) {
         style = workbook::RowStyle::not_priced;

@@ -2,10 +2,11 @@
 
 // A priced list written as a workbook (workbook/workbook_writer.h), for the row loop: the
 // input's header and cells as they were (cell_of_field, cell_fields.h: numbers as numbers,
-// text as text so "007" stays "007"; an earlier pricing's results left out), then the result
-// columns of this run (pricelist/result_columns.h, the commercial ones included when asked
+// text as text so "007" stays "007"; an earlier pricing's results left out), then the
+// result columns of this run (pricelist/result_columns.h, the commercial ones when asked
 // for) as numbers, the values the window shows (each cell's text read back exactly), shown
-// with two decimals ("Margen de ganancia %" with at least one), and the Aviso as text. A row at a loss is styled
+// with two decimals ("Margen de ganancia %" with at least one), and the Aviso as text. A
+// row at a loss, at the shopper's price too (mark_of, record_blocks.h), is styled
 // RowStyle::loss; one not priced RowStyle::not_priced, and its line and reason go to
 // "Filas sin precio". The sheet takes the name of the input's sheet (ListLayout::sheet),
 // or "Precios" for a CSV list.
