@@ -36,6 +36,11 @@ fi
 if [ "${1:-}" = look ]; then
     packages+=(qt6-gtk-platformtheme)
 fi
+# `install-deps.sh workbook-screenshot`: what scripts/workbook-screenshot.sh needs besides,
+# pdftoppm to make Calc's PDF a PNG.
+if [ "${1:-}" = workbook-screenshot ]; then
+    packages+=(poppler-utils)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

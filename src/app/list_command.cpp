@@ -4,7 +4,7 @@
 #include "app/list_report.h"
 #include "listio/list_input.h"
 #include "listio/list_output.h"
-#include "pricelist/list_preview.h"
+#include "listio/list_records.h"
 #include "pricelist/price_list.h"
 
 #include <iostream>
@@ -42,11 +42,11 @@ constexpr std::size_t header_search_lines = 50;
 
 // For a list without a cost column where the header was not given: the option that names
 // the header, when a line further down names a cost column, else both options that could.
-std::string cost_column_hint(std::istream& list, const ListOptions& options)
+std::string cost_column_hint(ListInput& list, const ListOptions& options)
 {
     std::uint64_t line = 0;
     try {
-        line = pricelist::preview_list(list, options.separator.value_or('\0'), header_search_lines)
+        line = preview_list_input(list, options.separator.value_or('\0'), header_search_lines)
                    .likely_header_line;
     } catch (const pricelist::PriceListError&) {
     }
@@ -58,7 +58,7 @@ std::string cost_column_hint(std::istream& list, const ListOptions& options)
 }
 
 // One line for a list that cannot be priced at all, with what the user can do about it.
-std::string whole_list_problem(const pricelist::PriceListError& error, std::istream& list,
+std::string whole_list_problem(const pricelist::PriceListError& error, ListInput& list,
                                const ListOptions& options, const ListDefaults& defaults)
 {
     std::string line = error.what();
@@ -90,6 +90,7 @@ int run_price_list(const ListOptions& options)
     ListInput input;
     if (auto problem = open_list_input(options.input, input))
         return fail(input.display_name + ": " + *problem);
+    input.sheet = options.sheet.value_or(std::string());
     const ListDefaults defaults = read_list_defaults(options);
 
     PricedListJob job;
@@ -97,20 +98,19 @@ int run_price_list(const ListOptions& options)
     job.commercial = commercial_options(options);
     job.dialect = options.rfc4180 ? pricelist::OutputDialect::rfc4180
                                   : pricelist::OutputDialect::spreadsheet;
+    job.kind = output_kind_for(options.output);
     pricelist::ListLayout layout;
     try {
-        layout = pricelist::analyse_price_list(input.stream, read_options(options));
+        layout = analyse_list(input, read_options(options));
         pricelist::check_defaults(layout, job.defaults);
     } catch (const pricelist::PriceListError& error) {
-        return fail(input.display_name + ": " + whole_list_problem(error, input.stream, options, defaults));
+        return fail(input.display_name + ": " + whole_list_problem(error, input, options, defaults));
     }
     job.layout = &layout;
-    job.records = [&] {
-        return std::make_unique<pricelist::CsvReader>(pricelist::open_records(input.stream, layout));
-    };
+    job.records = [&] { return open_list_records(input, layout); };
     ListReport report(std::cerr, input.display_name, ::isatty(STDERR_FILENO) == 1);
-    job.handlers.on_row_error = [&report](const pricelist::RowError& error) {
-        report.row_not_priced(error.line, error.message());
+    job.handlers.on_row_error = [&](const pricelist::RowError& error) {
+        report.row_not_priced(row_error_line(input.display_name, layout, error));
     };
     if (pricelist::has_commercial_columns(layout, job.commercial))
         report.count_flags();

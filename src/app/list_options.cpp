@@ -18,7 +18,7 @@ struct OptionName {
     std::string_view short_name;
 };
 
-constexpr std::array<OptionName, 18> option_names{{
+constexpr std::array<OptionName, 19> option_names{{
     {"--lista", ""},
     {"--salida", "-o"},
     {"--comision", ""},
@@ -37,6 +37,7 @@ constexpr std::array<OptionName, 18> option_names{{
     {"--sentido", ""},
     {"--margen-minimo", ""},
     {"--precio-objetivo", ""},
+    {"--hoja", ""},
 }};
 
 // The option's long name, or empty for anything else.
@@ -124,6 +125,8 @@ std::optional<std::string> store(ListOptions& options, std::string_view name, st
         options.input = value;
     } else if (name == "--salida") {
         options.output = std::string(value);
+    } else if (name == "--hoja") {
+        options.sheet = std::string(value);
     } else if (name == "--columna-coste") {
         options.cost_column = std::string(value);
     } else if (name == "--fila-cabecera") {

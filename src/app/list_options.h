@@ -34,6 +34,7 @@ struct ListOptions {
     std::optional<char> separator;           // --separador: ';', ',' or '\t'
     std::optional<DecimalMark> decimal;      // --decimal coma|punto
     bool rfc4180 = false;                    // --rfc4180: plain output
+    std::optional<std::string> sheet;        // --hoja NOMBRE|N: a workbook's sheet
     // Commercial prices: --terminacion X or --multiplo X, --sentido arriba|abajo|cercano
     // (only with one of them), --margen-minimo N (either decimal mark) and
     // --precio-objetivo COLUMNA, the column that holds the price the shopper should pay.

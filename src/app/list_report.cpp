@@ -20,12 +20,12 @@ ListReport::ListReport(std::ostream& errors, std::string file_name, bool show_pr
 {
 }
 
-void ListReport::row_not_priced(std::uint64_t line, std::string_view reason)
+void ListReport::row_not_priced(std::string_view located_reason)
 {
     if (++rows_not_priced_ > shown_rows_)
         return;
     clear_progress();
-    errors_ << file_name_ << ':' << line << ": " << reason << '\n' << std::flush;
+    errors_ << located_reason << '\n' << std::flush;
 }
 
 void ListReport::progress(std::uint64_t bytes_done, std::uint64_t bytes_total, std::uint64_t rows_done)
@@ -36,9 +36,11 @@ void ListReport::progress(std::uint64_t bytes_done, std::uint64_t bytes_total, s
     if (now < next_draw_)
         return;
     next_draw_ = now + draw_interval;
-    const std::uint64_t percent = bytes_total == 0 ? 100 : bytes_done * 100 / bytes_total;
-    errors_ << "\r\033[K" << file_name_ << ": " << percent << " % (" << rows_done << " filas)"
-            << std::flush;
+    errors_ << "\r\033[K" << file_name_ << ": ";
+    if (bytes_total == 0)  // a workbook's sheet, whose length is known only at its end
+        errors_ << rows_done << " filas" << std::flush;
+    else
+        errors_ << bytes_done * 100 / bytes_total << " % (" << rows_done << " filas)" << std::flush;
     progress_drawn_ = true;
 }
 

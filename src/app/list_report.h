@@ -1,8 +1,10 @@
 #pragma once
 
 // What the list command says on standard error while it runs: the rows it cannot price,
-// the first few of them one per line as "FILE:LINE: reason" and then how many more, in a
-// run with commercial prices how many rows are flagged at the end, and, on a terminal, the progress of a long run on one line that is rewritten in place and
+// the first few of them one per line ("FILE:LINE: reason" for CSV, "FILE: hoja ..., fila
+// N, columna C: reason" for a workbook) and then how many more, in a run with commercial
+// prices how many rows are flagged at the end, and, on a terminal, the progress of a long
+// run on one line that is rewritten in place and
 // cleared at the end.
 
 #include "core/shopper_price.h"
@@ -21,13 +23,12 @@ public:
     ListReport(std::ostream& errors, std::string file_name, bool show_progress,
                std::uint64_t shown_rows = 20);
 
-    // A row that cannot be priced; reason is the engine's Spanish text.
-    // row_not_priced(12, "columna \"coste\": no se puede leer \"12,5,0\"") prints
-    // "PRODUCTOS.csv:12: columna \"coste\": no se puede leer \"12,5,0\"".
-    void row_not_priced(std::uint64_t line, std::string_view reason);
+    // A row that cannot be priced, as one line that says where it is (listio's
+    // row_error_line): "PRODUCTOS.csv:12: columna \"coste\": no se puede leer \"12,5,0\"".
+    void row_not_priced(std::string_view located_reason);
 
     // How far the run is; drawn at most a few times a second, and only once the run has
-    // taken long enough for a user to wonder.
+    // taken long enough for a user to wonder. A total of 0 (not known) shows the rows only.
     void progress(std::uint64_t bytes_done, std::uint64_t bytes_total, std::uint64_t rows_done);
 
     // A priced row flagged at the shopper's price; counting them makes finish() say how many.

@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -82,17 +83,17 @@ int unnamed_temporary_file(const std::string& directory)
 }
 
 // Copies standard input to a file without a name, which the stream reads through its
-// descriptor.
-std::optional<std::string> spool_standard_input(std::ifstream& stream)
+// descriptor; the descriptor stays open in `spool` for a workbook's reader.
+std::optional<std::string> spool_standard_input(std::ifstream& stream, Fd& spool, std::string& spool_path)
 {
-    const int fd = unnamed_temporary_file(temporary_directory());
-    if (fd < 0)
+    spool = Fd(unnamed_temporary_file(temporary_directory()));
+    if (!spool.is_open())
         return "no se puede crear un fichero temporal en " + temporary_directory() + ": "
                + error_text(errno);
-    const std::optional<std::string> copy_problem = copy_all(STDIN_FILENO, fd);
+    const std::optional<std::string> copy_problem = copy_all(STDIN_FILENO, spool.get());
+    spool_path = "/proc/self/fd/" + std::to_string(spool.get());
     if (!copy_problem)
-        stream.open("/proc/self/fd/" + std::to_string(fd), std::ios::binary);
-    ::close(fd);
+        stream.open(spool_path, std::ios::binary);
     if (copy_problem)
         return "no se puede copiar: " + *copy_problem;
     if (!stream.is_open())
@@ -104,11 +105,12 @@ std::optional<std::string> open_list_input_stream(const std::string& path, ListI
 {
     if (path == "-") {
         input.display_name = standard_input_name;
-        if (auto problem = spool_standard_input(input.stream))
+        if (auto problem = spool_standard_input(input.stream, input.spool, input.workbook_path))
             return *problem;
         return std::nullopt;
     }
     input.display_name = path;
+    input.workbook_path = path;
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0)
         return reason_for(errno);
@@ -120,13 +122,25 @@ std::optional<std::string> open_list_input_stream(const std::string& path, ListI
     return std::nullopt;
 }
 
+// A zip (.xlsx, .ods) or an OLE compound file (a legacy .xls, a protected workbook).
+bool looks_like_workbook(std::istream& stream)
+{
+    std::array<char, 4> start{};
+    stream.read(start.data(), start.size());
+    const std::string_view head(start.data(), static_cast<std::size_t>(stream.gcount()));
+    stream.clear();
+    stream.seekg(0);
+    return head == std::string_view("PK\x03\x04", 4) || head == std::string_view("\xD0\xCF\x11\xE0", 4);
+}
+
 }  // namespace
 
 std::optional<std::string> open_list_input(const std::string& path, ListInput& input)
 {
     if (auto problem = open_list_input_stream(path, input))
         return problem;
-    if (pricelist::looks_binary(input.stream))
+    input.workbook = looks_like_workbook(input.stream);
+    if (!input.workbook && pricelist::looks_binary(input.stream))
         return "no es un fichero de texto (CSV)";
     return std::nullopt;
 }

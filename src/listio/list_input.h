@@ -3,7 +3,10 @@
 // Where a price list comes from, for the command line and the window alike, and the checks
 // on its file before any row is read. The list is read twice (once to learn its columns
 // and separators, once to price it), so standard input is first copied to a temporary file
-// that can be read again.
+// that can be read again. A workbook (.xlsx, .ods, or a legacy or protected one, which its
+// reader refuses with its own message) is told by its first bytes, whatever its name.
+
+#include "files/posix_fd.h"
 
 #include <fstream>
 #include <optional>
@@ -15,12 +18,18 @@ namespace tarvello {
 struct ListInput {
     std::ifstream stream;
     std::string display_name;  // the path as given, or "(entrada estándar)" for "-"
+    // A zip or OLE file, to be read by the workbook readers (list_records.h) from
+    // workbook_path: the path, or the copy of standard input through /proc/self/fd.
+    bool workbook = false;
+    std::string workbook_path;
+    std::string sheet;         // the sheet to read (workbook/sheet_choice.h); empty: the first
+    Fd spool;                  // the copy of standard input, kept open for workbook_path
 };
 
 // Opens path ("-" for standard input, copied to an unnamed temporary file) and checks that
-// it holds text. Returns nothing when the list is open, else why not, in Spanish, for the
-// caller to put after the file's name: "no existe", "no hay permiso para leerlo", "es una
-// carpeta, no un fichero", "no es un fichero de texto (CSV)".
+// it holds text or is a workbook. Returns nothing when the list is open, else why not, in
+// Spanish, for the caller to put after the file's name: "no existe", "no hay permiso para
+// leerlo", "es una carpeta, no un fichero", "no es un fichero de texto (CSV)".
 std::optional<std::string> open_list_input(const std::string& path, ListInput& input);
 
 // True when both paths name one existing file, through any link or path.

@@ -38,6 +38,12 @@ enum class CellProblem {
     unreadable,     // not a number in any reading: "12,5,0", "abc", "1.23.4"; or, in a
                     // column without evidence, one that reads two ways: "1,000"
     contradicts,    // readable only with the other decimal separator than the column's
+    // A workbook's cell of another kind than a number or text (record.h's FieldKind):
+    date_time,      // a date or time, never taken for its serial day number
+    boolean,
+    error_cell,     // an error value such as "#DIV/0!"
+    uncached_formula,  // a formula saved without its value
+    percentage,     // a percentage where an amount is read
 };
 
 struct CellValue {

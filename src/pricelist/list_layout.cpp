@@ -79,10 +79,17 @@ void first_pass(std::istream& in, const ReadOptions& options, ListLayout& layout
     in.clear();
     in.seekg(layout.origin);
     CsvReader reader(in, layout.dialect);
-    Record record;
-    if (!reader.next(record))
-        throw PriceListError("la lista está vacía");
+    analyse_records(reader, options, layout);
     layout.banner = reader.banner();
+}
+
+} // namespace
+
+void analyse_records(RecordSource& source, const ReadOptions& options, ListLayout& layout)
+{
+    Record record;
+    if (!source.next(record))
+        throw PriceListError("la lista está vacía");
     layout.headers.clear();
     for (std::size_t i = 0; i < record.size(); ++i)
         layout.headers.emplace_back(record.field(i));
@@ -94,12 +101,13 @@ void first_pass(std::istream& in, const ReadOptions& options, ListLayout& layout
                                      options.target_column);
 
     std::vector<ColumnEvidence> columns = number_columns(layout.roles);
-    for (std::uint64_t records = 1; reader.next(record); ++records) {
+    for (std::uint64_t records = 1; source.next(record); ++records) {
         const bool ask = records % stop_check_interval == 0 && options.stop_requested;
         if (ask && options.stop_requested())
             throw Stopped();
         for (ColumnEvidence& column : columns)
-            if (column.index < record.size())
+            // A workbook's number needs no decimal separator; its other kinds are no number.
+            if (column.index < record.size() && record.kind(column.index) == FieldKind::text)
                 column.add(record.field(column.index));
     }
 
@@ -134,7 +142,6 @@ void first_pass(std::istream& in, const ReadOptions& options, ListLayout& layout
     }
 }
 
-} // namespace
 
 ListLayout analyse_price_list(std::istream& in, const ReadOptions& options)
 {

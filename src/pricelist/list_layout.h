@@ -62,6 +62,11 @@ struct ListLayout {
     // The list's decimal separator, ',' or '.': that of the cost column, else of the first
     // other number column that has one, else ',' for ";"-delimited lists and '.' otherwise.
     char decimal_mark = ',';
+    // The workbook's sheet the list was read from, as the workbook names it; empty for CSV.
+    std::string sheet;
+    // The sheet's row of the header as the spreadsheet numbers it (ReadOptions::header_line);
+    // 0 for the first row, and for CSV.
+    std::uint64_t header_row = 0;
 };
 
 // Reads the list once from the stream's current position (which must be seekable) and puts
@@ -71,6 +76,14 @@ struct ListLayout {
 // of a name given, a record over 16 MiB, a stream that cannot seek), AmbiguousDecimals (see
 // price_list_error.h) or Stopped.
 ListLayout analyse_price_list(std::istream& in, const ReadOptions& options);
+
+// The part of the first pass after the dialect, over any source of records from the
+// list's first one (the header): header, roles, each number column's decimal separator
+// (a workbook's number cells say nothing of it) and the list's decimal_mark; the layout's
+// dialect must be set, its delimiter gives decimal_mark when no column says. Throws
+// PriceListError ("la lista está vacía", no cost column), AmbiguousDecimals or Stopped,
+// and what the source throws.
+void analyse_records(RecordSource& source, const ReadOptions& options, ListLayout& layout);
 
 // The list's data records (banner and header skipped) for the second pass; seeks `in` to the
 // layout's origin. Line numbers count from the list's first line.

@@ -15,18 +15,33 @@ void read_lines(std::istream& in, std::istream::pos_type origin, std::size_t max
 {
     in.clear();
     in.seekg(origin);
-    preview.lines.clear();
     CsvReader reader(in, preview.dialect);
+    preview_records(reader, max_lines, preview);
+}
+
+} // namespace
+
+void preview_records(RecordSource& source, std::size_t max_lines, ListPreview& preview)
+{
+    preview.lines.clear();
+    preview.likely_header_line = 0;
     Record record;
-    while (preview.lines.size() < max_lines && reader.next(record)) {
+    while (preview.lines.size() < max_lines && source.next(record)) {
         PreviewLine& line = preview.lines.emplace_back();
         line.line = record.line;
         for (std::size_t i = 0; i < record.size(); ++i)
             line.fields.emplace_back(record.field(i));
     }
+    for (const PreviewLine& line : preview.lines) {
+        const bool names_cost = std::ranges::any_of(line.fields, [](const std::string& field) {
+            return role_of(field) == ColumnRole::costo;
+        });
+        if (names_cost) {
+            preview.likely_header_line = line.line;
+            break;
+        }
+    }
 }
-
-} // namespace
 
 ListPreview preview_list(std::istream& in, char forced_delimiter, std::size_t max_lines)
 {
@@ -40,15 +55,6 @@ ListPreview preview_list(std::istream& in, char forced_delimiter, std::size_t ma
     } catch (const EncodingMismatch&) {
         preview.dialect.encoding = Encoding::windows1252;
         read_lines(in, origin, max_lines, preview);
-    }
-    for (const PreviewLine& line : preview.lines) {
-        const bool names_cost = std::ranges::any_of(line.fields, [](const std::string& field) {
-            return role_of(field) == ColumnRole::costo;
-        });
-        if (names_cost) {
-            preview.likely_header_line = line.line;
-            break;
-        }
     }
     return preview;
 }

@@ -5,6 +5,7 @@
 // first lines and let the user say which line is the header and which columns to take.
 
 #include "pricelist/csv_dialect.h"
+#include "pricelist/record.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,5 +40,10 @@ struct ListPreview {
 // preview_list("Precios 2025\nref;coste\nA;10\n", 0, 2).lines == {{1, {"Precios 2025"}},
 // {2, {"ref", "coste"}}}, with likely_header_line 2
 ListPreview preview_list(std::istream& in, char forced_delimiter, std::size_t max_lines);
+
+// The same from any source of records (a workbook's sheet): its first max_lines records as
+// preview's lines, each with the source's line, and the likely header among them; the
+// dialect is left as it is. Throws what the source throws.
+void preview_records(RecordSource& source, std::size_t max_lines, ListPreview& preview);
 
 } // namespace tarvello::pricelist

@@ -27,7 +27,7 @@ void count(PriceListSummary& summary, const PricedRow& row)
 
 PriceListSummary price_records(RecordSource& records, const ListLayout& layout,
                                const DefaultPercentages& defaults,
-                               const CommercialOptions& commercial, PriceListWriter& writer,
+                               const CommercialOptions& commercial, RowWriter& writer,
                                const RowHandlers& handlers)
 {
     writer.write_header();

@@ -1,7 +1,7 @@
 #pragma once
 
 // Pricing a whole product list: price_records is the one row loop, which reads every record
-// of a RecordSource, prices it with price_record and writes it with PriceListWriter, one at
+// of a RecordSource, prices it with price_record and writes it with a RowWriter, one at
 // a time, so memory stays flat however long the list is. A row that cannot be priced is
 // reported and written with empty results; no row is ever dropped. run_price_list puts the
 // loop behind the first pass over a stream. No files, threads or widgets: the command line
@@ -12,6 +12,7 @@
 #include "pricelist/price_list_writer.h"
 #include "pricelist/record.h"
 #include "pricelist/row_pricing.h"
+#include "pricelist/row_writer.h"
 
 #include <cstdint>
 #include <functional>
@@ -64,7 +65,7 @@ inline constexpr std::uint64_t stop_check_interval = 4096;
 // disk), without reading on, and Stopped when asked to stop.
 PriceListSummary price_records(RecordSource& records, const ListLayout& layout,
                                const DefaultPercentages& defaults,
-                               const CommercialOptions& commercial, PriceListWriter& writer,
+                               const CommercialOptions& commercial, RowWriter& writer,
                                const RowHandlers& handlers = {});
 
 // Prices the list read from `in` (seekable, from its current position) into `out`: the

@@ -18,6 +18,16 @@ std::array<std::string, 7> result_cells(const PricedRow& row, char decimal_mark)
     return cells;
 }
 
+std::string_view shown_field(const Record& record, std::size_t i, char decimal_mark, std::string& scratch)
+{
+    const FieldKind kind = record.kind(i);
+    if ((kind != FieldKind::number && kind != FieldKind::percentage) || decimal_mark == '.')
+        return record.field(i);
+    scratch.assign(record.field(i));
+    std::replace(scratch.begin(), scratch.end(), '.', decimal_mark);
+    return scratch;
+}
+
 PriceListWriter::PriceListWriter(std::ostream& out, const ListLayout& layout, OutputDialect dialect,
                                  const CommercialOptions& commercial)
     : out_(out),
@@ -59,11 +69,11 @@ void PriceListWriter::write_row(const Record& record, const PricedRow& row)
     for (std::size_t i = 0; i < width_; ++i) {
         if (i > 0)
             put(delimiter_);
-        write_field(i < record.size() ? record.field(i) : std::string_view());
+        write_field(i < record.size() ? shown_field(record, i, decimal_mark_, cell_) : std::string_view());
     }
     for (std::size_t i = width_ + previous_results_; i < record.size(); ++i) {
         put(delimiter_);
-        write_field(record.field(i));
+        write_field(shown_field(record, i, decimal_mark_, cell_));
     }
     // A number holds no quote or line break; only a decimal comma in a ","-delimited list
     // needs quotes, so only then, and for text, is a cell built apart.

@@ -15,6 +15,7 @@
 #include "pricelist/record.h"
 #include "pricelist/result_columns.h"
 #include "pricelist/row_pricing.h"
+#include "pricelist/row_writer.h"
 
 #include <array>
 #include <ostream>
@@ -36,24 +37,30 @@ enum class OutputDialect {
 // "0,00", "42,86", "142,86", "30,0", "72,86", "21,00", "172,86"
 std::array<std::string, 7> result_cells(const PricedRow& row, char decimal_mark);
 
+// A field as a priced list shows it, in its CSV output and in the window: a workbook's
+// number or percentage field with decimal_mark in place of its point, made in scratch
+// ("12.5" as "12,5" for ','), any other field as it was read.
+std::string_view shown_field(const Record& record, std::size_t i, char decimal_mark, std::string& scratch);
+
 // Fields are quoted only when they hold the delimiter, a quote, CR or LF. A "sep=" line is
 // not written back: Excel ignores the byte-order mark of a file that has one. The banner's
-// lines are, as they are, each ended like every other line.
-class PriceListWriter {
+// lines are, as they are, each ended like every other line. A workbook's number field is
+// written in the output's decimal separator ("12.5" as 12,5), its other fields as their text.
+class PriceListWriter final : public RowWriter {
 public:
     // The result columns are those of `commercial` for this layout (ResultColumns).
     PriceListWriter(std::ostream& out, const ListLayout& layout, OutputDialect dialect,
                     const CommercialOptions& commercial);
 
     // The byte-order mark (spreadsheet dialect), the banner's lines and the header line.
-    void write_header();
+    void write_header() override;
     // One record: its fields (a short record is filled up to the header's width with empty
     // fields) without the results of an earlier pricing, then its result cells.
-    void write_row(const Record& record, const PricedRow& row);
+    void write_row(const Record& record, const PricedRow& row) override;
     // Hands what the stream buffers on to its file.
-    void flush() { out_.flush(); }
+    void flush() override { out_.flush(); }
     // Throws PriceListError ("no se pudo escribir la lista") once the stream has failed.
-    void check() const;
+    void check() const override;
 
 private:
     // Appends one field, quoted when it must be, to the line being built.

@@ -25,9 +25,14 @@ void RecordBlock::add(const Record& record)
     first_.push_back(static_cast<std::uint32_t>(ends_.size()));
     lines_.push_back(record.line);
     unclosed_.push_back(record.unclosed_quote);
+    const bool keep_kinds = record.has_kinds() || !kinds_.empty();
+    if (keep_kinds && kinds_.empty())
+        kinds_.assign(ends_.size(), FieldKind::text);
     for (std::size_t i = 0; i < record.size(); ++i) {
         text_.append(record.field(i));
         ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+        if (keep_kinds)
+            kinds_.push_back(record.kind(i));
     }
 }
 
@@ -38,6 +43,7 @@ void RecordBlock::seal()
     first_.shrink_to_fit();
     lines_.shrink_to_fit();
     unclosed_.shrink_to_fit();
+    kinds_.shrink_to_fit();
 }
 
 void RecordBlock::load(std::size_t i, Record& record) const
@@ -50,7 +56,10 @@ void RecordBlock::load(std::size_t i, Record& record) const
     std::size_t begin = first == 0 ? 0 : ends_[first - 1];
     for (std::size_t f = first; f < last; ++f) {
         record.append(std::string_view(text_).substr(begin, ends_[f] - begin));
-        record.end_field();
+        if (kinds_.empty())
+            record.end_field();
+        else
+            record.end_field(kinds_[f]);
         begin = ends_[f];
     }
 }

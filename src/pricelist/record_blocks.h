@@ -2,7 +2,7 @@
 
 // The rows of an opened price list, held compactly so a window can keep a million of them
 // within a few times the file's size: the records' UTF-8 fields in one string per block of
-// rows, their ends as 32-bit offsets, and one byte per row saying how it was priced. The
+// rows, their ends as 32-bit offsets (with the fields' kinds for a workbook's rows), and one byte per row saying how it was priced. The
 // result cells are not kept; a row is priced again when it is shown (a few microseconds),
 // so the memory does not grow with the seven result columns. Blocks never change once
 // made, so they are shared between threads as they are.
@@ -50,6 +50,9 @@ private:
     std::vector<std::uint32_t> first_;    // per record: index of its first field in ends_
     std::vector<std::uint64_t> lines_;    // per record: its line in the file
     std::vector<bool> unclosed_;          // per record: the file ended inside its quotes
+    // Per field, as ends_, once some record of the block had a field that is not text
+    // (a workbook's); empty for a block of text only, such as every CSV block.
+    std::vector<FieldKind> kinds_;
 };
 
 using SharedBlock = std::shared_ptr<const RecordBlock>;

@@ -1,6 +1,7 @@
 #include "pricelist/row_pricing.h"
 
 #include "core/number_text.h"
+#include "pricelist/field_number.h"
 #include "pricelist/price_list_error.h"
 
 #include <array>
@@ -87,6 +88,16 @@ std::string cell_reason(CellProblem problem, std::string_view cell, DecimalSepar
         return quoted_for_message(cell) + (column == DecimalSeparator::comma
                                    ? " se lee con punto decimal, pero la columna usa coma decimal"
                                    : " se lee con coma decimal, pero la columna usa punto decimal");
+    case CellProblem::date_time:
+        return quoted_for_message(cell) + " es una fecha, no un número";
+    case CellProblem::boolean:
+        return quoted_for_message(cell) + " es un valor lógico, no un número";
+    case CellProblem::error_cell:
+        return "la celda tiene un error (" + std::string(cell) + ")";
+    case CellProblem::percentage:
+        return quoted_for_message(cell) + " es un porcentaje, no un importe";
+    case CellProblem::uncached_formula:
+        return "es una fórmula sin valor guardado: ábrala y guárdela en la hoja de cálculo";
     case CellProblem::unreadable:
     case CellProblem::none:
         break;
@@ -186,13 +197,14 @@ PricedRow price_record(const Record& record, const ListLayout& layout, const Def
     };
     const auto fail = [&](std::size_t column, std::string reason) {
         row.error.column = layout.headers[column];
+        row.error.column_index = column;
         row.error.reason = std::move(reason);
         return row;
     };
 
     // Read in the window's order: cost, commission, VAT, discount.
-    const CellValue cost = read_cell(cell(layout.roles.costo), CellKind::amount,
-                                     layout.decimals[layout.roles.costo]);
+    const CellValue cost = read_field(record, layout.roles.costo, CellKind::amount,
+                                      layout.decimals[layout.roles.costo]);
     if (cost.problem != CellProblem::none)
         return fail(layout.roles.costo, cell_reason(cost.problem, cell(layout.roles.costo),
                                                     layout.decimals[layout.roles.costo]));
@@ -201,8 +213,8 @@ PricedRow price_record(const Record& record, const ListLayout& layout, const Def
     std::array<std::optional<std::size_t>, 3> percent_cell;  // the column, when read from a cell
     for (std::size_t i = 0; i < all.size(); ++i) {
         const Percentage& p = all[i];
-        const CellValue read = p.column ? read_cell(cell(*p.column), CellKind::percentage,
-                                                    layout.decimals[*p.column])
+        const CellValue read = p.column ? read_field(record, *p.column, CellKind::percentage,
+                                                     layout.decimals[*p.column])
                                         : CellValue{CellProblem::empty, 0};
         if (read.problem == CellProblem::none) {
             percent[i] = read.value;

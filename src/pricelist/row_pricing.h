@@ -54,6 +54,8 @@ void check_defaults(const ListLayout& layout, const DefaultPercentages& defaults
 //   columna "coste": está vacía
 //   columna "iva": está vacía y no se dio un IVA por defecto
 //   columna "coste": "0" no es mayor que cero
+//   columna "coste": "15/01/2026" es una fecha, no un número        (a workbook's date cell)
+//   columna "coste": la celda tiene un error (#DIV/0!)
 //   columna "pvp": "1e20" es demasiado grande
 //   columna "comisión": "120" está fuera de 0 a 99
 //   columna "iva": "-5" es negativo
@@ -63,6 +65,7 @@ void check_defaults(const ListLayout& layout, const DefaultPercentages& defaults
 struct RowError {
     std::uint64_t line = 0;  // 1-based physical line where the record starts
     std::string column;      // the header of the column at fault; empty for the whole row
+    std::size_t column_index = 0;  // 0-based, when column is not empty
     std::string reason;
     std::string message() const;
 };

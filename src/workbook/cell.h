@@ -7,5 +7,6 @@ struct Cell {
     Kind kind = Kind::empty;
     double number = 0;  // number; boolean as 0 or 1; date_time as the serial day number
     std::string text;   // text (UTF-8); an error cell's code, such as "#DIV/0!"
+    bool percent = false;  // a number shown as a percentage: 0.21 shown as 21 %
 };
 } // namespace tarvello::workbook

@@ -124,15 +124,17 @@ void OdsSheetReader::start_cell(const XmlAttributes& attributes, bool covered)
     first_paragraph_ = true;
     paragraph_depth_ = 0;
     type_ = Type::none;
-    has_formula_ = has_string_value_ = false;
+    has_formula_ = has_string_value_ = percent_ = false;
     column_repeat_ = 1;
     cell_ = Cell();
     std::string_view value, date_value, time_value, boolean_value;
     attributes.for_each([&](const XmlName& attribute, std::string_view text) {
         if (attribute.ns == office_ns) {
             if (attribute.local == "value-type") {
-                if (text == "float" || text == "currency" || text == "percentage")
+                if (text == "float" || text == "currency" || text == "percentage") {
                     type_ = Type::number;
+                    percent_ = text == "percentage";
+                }
                 else if (text == "string")
                     type_ = type_ == Type::error ? type_ : Type::text;
                 else if (text == "boolean")
@@ -171,6 +173,7 @@ void OdsSheetReader::start_cell(const XmlAttributes& attributes, bool covered)
             fail("el número \"" + std::string(value) + "\" no es válido");
         cell_.kind = Cell::Kind::number;
         cell_.number = *number;
+        cell_.percent = percent_;
         break;
     }
     case Type::boolean:

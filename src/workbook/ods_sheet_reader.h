@@ -58,6 +58,7 @@ private:
     Type type_ = Type::none;
     bool has_formula_ = false;
     bool has_string_value_ = false;
+    bool percent_ = false;  // office:value-type="percentage"
     Cell cell_;
 };
 

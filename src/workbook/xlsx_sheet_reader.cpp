@@ -43,7 +43,7 @@ XlsxSheetReader::XlsxSheetReader(ZipArchive archive, std::string_view sheet)
     const XlsxSheet& chosen = book_.sheets[sheet_index_];
     if (!chosen.worksheet)
         throw WorkbookError(where(rows_.sheet()) + ": es un gráfico u otra hoja sin celdas; elija una hoja de celdas");
-    date_styles_ = read_date_styles(archive_, book_.styles);
+    number_styles_ = read_number_styles(archive_, book_.styles);
     if (!book_.shared_strings.empty() && archive_.has(book_.shared_strings, true))
         strings_.read(archive_, book_.shared_strings);
     parser_ = std::make_unique<XmlParser>(
@@ -105,7 +105,7 @@ void XlsxSheetReader::start_cell(const XmlAttributes& attributes)
 {
     std::uint64_t column = column_ + 1;
     type_ = Type::number;
-    date_style_ = false;
+    number_style_ = NumberStyle::plain;
     attributes.for_each([&](const XmlName& name, std::string_view value) {
         if (!name.ns.empty() || name.local.size() != 1)
             return;
@@ -131,7 +131,7 @@ void XlsxSheetReader::start_cell(const XmlAttributes& attributes)
                 fail("el tipo de celda \"" + std::string(value) + "\" no se conoce");
         } else if (name.local == "s") {
             const auto style = xml_count(value);
-            date_style_ = style && *style < date_styles_.size() && date_styles_[*style];
+            number_style_ = style && *style < number_styles_.size() ? number_styles_[*style] : NumberStyle::plain;
         }
     });
     std::swap(column, column_);
@@ -194,7 +194,8 @@ Cell XlsxSheetReader::end_cell()
             fail("el número \"" + text_ + "\" no es válido");
         cell.number = *number;
         cell.kind = Cell::Kind::number;
-        if (date_style_) {
+        cell.percent = number_style_ == NumberStyle::percent;
+        if (number_style_ == NumberStyle::date) {
             cell.kind = Cell::Kind::date_time;
             cell.number += book_.date_1904 ? date_1904_offset : 0;
         }

@@ -9,6 +9,7 @@
 #include "workbook/row_queue.h"
 #include "workbook/sheet_reader.h"
 #include "workbook/xlsx_parts.h"
+#include "workbook/xlsx_styles.h"
 #include "workbook/xml_parser.h"
 #include "workbook/zip_archive.h"
 
@@ -35,7 +36,7 @@ private:
     ZipArchive archive_;
     XlsxBook book_;
     std::size_t sheet_index_;       // in book_.sheets
-    std::vector<bool> date_styles_;
+    std::vector<NumberStyle> number_styles_;
     SharedStrings strings_;
     RowQueue rows_;
     std::unique_ptr<XmlParser> parser_;
@@ -44,7 +45,7 @@ private:
     bool in_sheet_data_ = false;
     std::uint64_t column_ = 0;      // of the current cell
     Type type_ = Type::number;
-    bool date_style_ = false;
+    NumberStyle number_style_ = NumberStyle::plain;
     bool has_value_ = false;
     bool has_formula_ = false;
     bool in_value_ = false;         // <v>, or <t> of <is>

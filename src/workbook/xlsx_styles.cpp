@@ -15,6 +15,45 @@ bool is_date_format_id(std::uint64_t id)
     return (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
 }
 
+NumberStyle style_of_id(std::uint64_t id)
+{
+    if (is_date_format_id(id))
+        return NumberStyle::date;
+    return id == 9 || id == 10 ? NumberStyle::percent : NumberStyle::plain;
+}
+
+NumberStyle style_of_code(std::string_view code)
+{
+    if (is_date_format(code))
+        return NumberStyle::date;
+    return is_percent_format(code) ? NumberStyle::percent : NumberStyle::plain;
+}
+
+// Calls each(c) for the characters of a format code outside quotes, escapes and
+// [brackets], until each returns true; true when one did. in_brackets(text) is asked of
+// the text inside each [bracket] the same way.
+template <typename Each, typename Bracket>
+bool any_format_char(std::string_view code, Each each, Bracket in_brackets)
+{
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        const char c = code[i];
+        if (c == '"') {
+            const std::size_t close = code.find('"', i + 1);
+            i = close == std::string_view::npos ? code.size() : close;
+        } else if (c == '\\' || c == '_' || c == '*') {
+            ++i;  // an escaped character, a space as wide as one, a fill character
+        } else if (c == '[') {
+            const std::size_t close = code.find(']', i + 1);
+            if (in_brackets(code.substr(i + 1, close == std::string_view::npos ? code.npos : close - i - 1)))
+                return true;
+            i = close == std::string_view::npos ? code.size() : close;
+        } else if (each(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool is_time_token(char c)
 {
     switch (c) {
@@ -27,8 +66,8 @@ bool is_time_token(char c)
 
 class StylesHandler final : public XmlHandler {
 public:
-    std::map<std::uint64_t, bool> custom_dates;
-    std::vector<bool> dates;
+    std::map<std::uint64_t, NumberStyle> custom_styles;
+    std::vector<NumberStyle> styles;
     void start_element(const XmlName& name, const XmlAttributes& attributes) override
     {
         if (is_sml(name, "numFmt")) {
@@ -36,18 +75,18 @@ public:
             const char* code = attributes.find({}, "formatCode");
             if (id != nullptr && code != nullptr)
                 if (const auto number = xml_count(id))
-                    custom_dates[*number] = is_date_format(code);
+                    custom_styles[*number] = style_of_code(code);
         } else if (is_sml(name, "cellXfs")) {
             in_cell_xfs_ = true;
         } else if (in_cell_xfs_ && is_sml(name, "xf")) {
             const char* id = attributes.find({}, "numFmtId");
             const auto number = id == nullptr ? std::optional<std::uint64_t>(0) : xml_count(id);
-            bool date = false;
+            NumberStyle style = NumberStyle::plain;
             if (number) {
-                const auto custom = custom_dates.find(*number);
-                date = custom != custom_dates.end() ? custom->second : is_date_format_id(*number);
+                const auto custom = custom_styles.find(*number);
+                style = custom != custom_styles.end() ? custom->second : style_of_id(*number);
             }
-            dates.push_back(date);
+            styles.push_back(style);
         }
     }
     void end_element(const XmlName& name) override
@@ -65,27 +104,18 @@ private:
 
 bool is_date_format(std::string_view code)
 {
-    for (std::size_t i = 0; i < code.size(); ++i) {
-        const char c = code[i];
-        if (c == '"') {
-            const std::size_t close = code.find('"', i + 1);
-            i = close == std::string_view::npos ? code.size() : close;
-        } else if (c == '\\' || c == '_' || c == '*') {
-            ++i;  // an escaped character, a space as wide as one, a fill character
-        } else if (c == '[') {
-            const std::size_t close = code.find(']', i + 1);
-            const std::string_view inside = code.substr(i + 1, close == std::string_view::npos ? code.npos : close - i - 1);
-            if (!inside.empty() && inside.find_first_not_of("hHmMsS") == std::string_view::npos)
-                return true;  // elapsed time: [h], [mm], [ss]
-            i = close == std::string_view::npos ? code.size() : close;
-        } else if (is_time_token(c)) {
-            return true;
-        }
-    }
-    return false;
+    return any_format_char(code, is_time_token, [](std::string_view inside) {
+        // elapsed time: [h], [mm], [ss]
+        return !inside.empty() && inside.find_first_not_of("hHmMsS") == std::string_view::npos;
+    });
 }
 
-std::vector<bool> read_date_styles(const ZipArchive& archive, const std::string& part)
+bool is_percent_format(std::string_view code)
+{
+    return any_format_char(code, [](char c) { return c == '%'; }, [](std::string_view) { return false; });
+}
+
+std::vector<NumberStyle> read_number_styles(const ZipArchive& archive, const std::string& part)
 {
     if (part.empty() || !archive.has(part, true))
         return {};
@@ -93,7 +123,7 @@ std::vector<bool> read_date_styles(const ZipArchive& archive, const std::string&
     XmlParser parser(handler, archive.open(part, part_limits, {}, true));
     while (parser.parse()) {
     }
-    return handler.dates;
+    return handler.styles;
 }
 
 } // namespace tarvello::workbook

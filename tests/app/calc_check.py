@@ -4,7 +4,8 @@ handles it: a sheet saved as CSV by Calc in the es-ES locale (";" with decimal c
 "," with the decimals quoted) is priced by the built program, and its output is opened
 back in Calc in the es-ES locale. Every result cell must arrive as a number equal to what
 the main window shows for that row (printed by window_labels, the window's own
-calculation), the product columns unchanged.
+calculation), the product columns unchanged. The same sheet saved by Calc as .xlsx and as
+.ods is priced into .xlsx and into .ods, and each output opened in Calc the same way.
 
 Usage: calc_check.py SOFFICE TARVELLO WINDOW_LABELS WORK_DIR [FIXTURE_DIR]
 With FIXTURE_DIR, Calc's two CSV exports are copied there too (tests/app/lista/).
@@ -175,6 +176,25 @@ def check_output(fods, window_labels):
     return problems
 
 
+def check_workbooks(calc, tarvello, window_labels, sheet, step):
+    """The sheet saved by Calc as each workbook kind, priced into each, opened back in Calc."""
+    step.mkdir()
+    problems = []
+    for source_kind, source_filter in (("xlsx", "xlsx:Calc MS Excel 2007 XML"), ("ods", "ods:calc8")):
+        saved = calc.convert(sheet, source_filter, step)
+        for output_kind in ("xlsx", "ods"):
+            priced = step / f"precios-{source_kind}.{output_kind}"
+            run = subprocess.run([tarvello, "--lista", saved.name, "-o", priced.name,
+                                  *[f"--{key}={value}" for key, value in DEFAULTS.items()]],
+                                 cwd=step, capture_output=True, text=True, timeout=60)
+            if run.returncode != 0:
+                problems.append(f"tarvello --lista {saved.name} -o {priced.name}: exit {run.returncode}: "
+                                f"{run.stderr.strip()}")
+                continue
+            problems += check_output(calc.convert(priced, "fods", step), window_labels)
+    return problems
+
+
 def main():
     soffice, tarvello, window_labels, work = (os.path.abspath(arg) for arg in sys.argv[1:5])
     fixtures = Path(sys.argv[5]) if len(sys.argv) > 5 else None
@@ -204,6 +224,7 @@ def main():
         # Opened back as the user opens it: Calc's CSV import with the es-ES language.
         reopened = calc.convert(priced, "fods", step, infilter=f"{CSV_FILTER}:{options}")
         problems += check_output(reopened, window_labels)
+    problems += check_workbooks(calc, tarvello, window_labels, sheet, work / "libros")
     for problem in problems:
         print(problem, file=sys.stderr)
     return 1 if problems else 0

@@ -56,6 +56,9 @@ TEST_P(CalcFixture, ReadsEveryKindOfCellOfTheFirstSheet)
         ASSERT_TRUE(reader->next_row(cells, row));
         EXPECT_EQ(row, i + 1);
         expect_cells(cells, expected[i]);
+        // Only the VAT column (D) is shown as a percentage: 21 % and 10 %.
+        for (std::size_t c = 0; c < cells.size(); ++c)
+            EXPECT_EQ(cells[c].percent, (i == 2 || i == 3) && c == 3) << column_letters(c + 1);
     }
     EXPECT_FALSE(reader->next_row(cells, row));
 }

@@ -18,6 +18,7 @@ namespace {
 using testing::Entry;
 using testing::Xlsx;
 using testing::xlsx_bytes;
+using testing::ole_file;
 using testing::zip_bytes;
 
 const std::string sml = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
@@ -38,35 +39,6 @@ Xlsx with_sheet(std::string xml)
     Xlsx book;
     book.sheet_xml = std::move(xml);
     return book;
-}
-
-// A compound file of 512-byte sectors whose directory names a root and one stream.
-std::string ole_file(const std::string& stream)
-{
-    std::string file(3 * 512, '\0');
-    const auto put32 = [&file](std::size_t at, std::uint32_t value) {
-        for (int i = 0; i < 4; ++i)
-            file[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
-    };
-    std::memcpy(file.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    file[24] = 0x3E, file[26] = 3, file[28] = '\xFE', file[29] = '\xFF', file[30] = 9, file[32] = 6;
-    put32(44, 1);            // one FAT sector
-    put32(48, 1);            // the directory starts at sector 1
-    put32(60, 0xFFFFFFFE);
-    put32(68, 0xFFFFFFFE);   // no DIFAT sectors
-    for (std::size_t i = 0; i < 109; ++i)
-        put32(76 + 4 * i, i == 0 ? 0 : 0xFFFFFFFF);
-    for (std::size_t i = 0; i < 128; ++i)  // sector 0: the FAT
-        put32(512 + 4 * i, i == 0 ? 0xFFFFFFFD : i == 1 ? 0xFFFFFFFE : 0xFFFFFFFF);
-    const auto name = [&file](std::size_t entry, const std::string& text) {
-        const std::size_t at = 1024 + 128 * entry;
-        for (std::size_t i = 0; i < text.size(); ++i)
-            file[at + 2 * i] = text[i];
-        file[at + 64] = static_cast<char>(2 * (text.size() + 1));
-    };
-    name(0, "Root Entry");
-    name(1, stream);
-    return file;
 }
 
 TEST(HostileWorkbooks, EachGetsItsMessage)

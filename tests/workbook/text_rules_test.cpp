@@ -86,6 +86,21 @@ TEST(DateFormats, TokensOutsideQuotesEscapesAndBrackets)
     }
 }
 
+TEST(PercentFormats, APercentSignOutsideQuotesEscapesAndBrackets)
+{
+    const struct {
+        const char* code;
+        bool percent;
+    } cases[] = {
+        {"0%", true}, {"0.00%", true}, {"#,##0.0\\ %", true}, {"[Red]0%", true},
+        {"0.00", false}, {"0\"%\"", false}, {"0\\%", false}, {"[$%-C0A]0", false}, {"General", false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.code);
+        EXPECT_EQ(is_percent_format(row.code), row.percent);
+    }
+}
+
 TEST(OoxmlEscapes, FourHexDigitsBetweenUnderscoresAreOneCharacter)
 {
     const struct {

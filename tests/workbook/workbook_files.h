@@ -35,6 +35,10 @@ struct Xlsx {
 };
 std::string xlsx_bytes(const Xlsx& book);
 
+// A compound file (OLE) of 512-byte sectors whose directory names a root and one stream:
+// "Workbook" makes a legacy .xls, "EncryptedPackage" a workbook protected by a password.
+std::string ole_file(const std::string& stream);
+
 // A minimal .ods whose <office:spreadsheet> holds `tables`.
 std::string ods_bytes(const std::string& tables);
 

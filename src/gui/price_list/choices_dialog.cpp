@@ -4,6 +4,7 @@
 #include "gui/screen_fit.h"
 #include "gui/widget_style.h"
 #include "listio/list_input.h"
+#include "listio/list_records.h"
 #include "pricelist/price_list_error.h"
 
 #include <QComboBox>
@@ -35,7 +36,7 @@ std::pair<pricelist::ListPreview, QString> preview_of(const QString& path, char 
     if (auto problem = open_list_input(QFile::encodeName(path).toStdString(), input))
         return {{}, QString::fromStdString(*problem)};
     try {
-        return {pricelist::preview_list(input.stream, delimiter, preview_lines), {}};
+        return {preview_list_input(input, delimiter, preview_lines), {}};
     } catch (const pricelist::PriceListError& error) {
         return {{}, QString::fromUtf8(error.what())};
     }

@@ -2,14 +2,45 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringList>
+
+#include <array>
 
 namespace tarvello {
 
 namespace {
 
-const QString csv_filter = QStringLiteral("Listas CSV (*.csv *.CSV *.txt);;Todos los ficheros (*)");
+const QString open_filter = QStringLiteral(
+    "Listas de precios (*.csv *.CSV *.txt *.xlsx *.XLSX *.ods *.ODS);;Listas CSV (*.csv *.CSV *.txt);;"
+    "Libros de Excel (*.xlsx *.XLSX);;Libros de LibreOffice Calc (*.ods *.ODS);;Todos los ficheros (*)");
+
+// The kinds a priced list is saved as, each with the ending that picks it (listio's
+// output_kind_for).
+struct SaveKind {
+    QString filter;
+    QString suffix;
+};
+const std::array<SaveKind, 3> save_kinds{{
+    {QStringLiteral("Lista CSV (*.csv)"), QStringLiteral("csv")},
+    {QStringLiteral("Libro de Excel (*.xlsx)"), QStringLiteral("xlsx")},
+    {QStringLiteral("Libro de LibreOffice Calc (*.ods)"), QStringLiteral("ods")},
+}};
+
+// The path with the chosen filter's ending added, unless it already ends in one of them.
+QString with_kind_suffix(const QString& path, const QString& filter)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    for (const SaveKind& kind : save_kinds)
+        if (suffix.compare(kind.suffix, Qt::CaseInsensitive) == 0)
+            return path;
+    for (const SaveKind& kind : save_kinds)
+        if (kind.filter == filter)
+            return path + u'.' + kind.suffix;
+    return path;
+}
 
 template <typename Dialog>
 Dialog* window_modal(Dialog* dialog, const char* name)
@@ -52,7 +83,7 @@ QString decimals_question(const pricelist::AmbiguousDecimals& decimals)
 void ask_list_to_open(QWidget* parent, const QString& directory, const PathAnswer& answer)
 {
     auto* dialog = window_modal(
-        new QFileDialog(parent, QStringLiteral("Abrir lista de precios"), directory, csv_filter),
+        new QFileDialog(parent, QStringLiteral("Abrir lista de precios"), directory, open_filter),
         "lista_dialogo");
     dialog->setFileMode(QFileDialog::ExistingFile);
     ask_for_file(dialog, answer);
@@ -61,11 +92,21 @@ void ask_list_to_open(QWidget* parent, const QString& directory, const PathAnswe
 void ask_where_to_save(QWidget* parent, const QString& suggested, const PathAnswer& answer)
 {
     auto* dialog = window_modal(
-        new QFileDialog(parent, QStringLiteral("Guardar lista con precios"), suggested, csv_filter),
-        "lista_dialogo");
+        new QFileDialog(parent, QStringLiteral("Guardar lista con precios"), suggested), "lista_dialogo");
+    QStringList filters;
+    for (const SaveKind& kind : save_kinds)
+        filters << kind.filter;
+    dialog->setNameFilters(filters);
+    const QString suggested_suffix = QFileInfo(suggested).suffix();
+    for (const SaveKind& kind : save_kinds)
+        if (suggested_suffix.compare(kind.suffix, Qt::CaseInsensitive) == 0)
+            dialog->selectNameFilter(kind.filter);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
-    ask_for_file(dialog, answer);
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [dialog, answer](const QString& path) {
+        answer(with_kind_suffix(path, dialog->selectedNameFilter()));
+    });
+    dialog->open();
 }
 
 void ask_decimal_mark(QWidget* parent, const pricelist::AmbiguousDecimals& decimals,

@@ -18,11 +18,13 @@ namespace tarvello {
 
 using PathAnswer = std::function<void(const QString& path)>;
 
-// A file dialog, "lista_dialogo", showing CSV files in `directory`.
+// A file dialog, "lista_dialogo", showing CSV files and .xlsx and .ods workbooks in `directory`.
 void ask_list_to_open(QWidget* parent, const QString& directory, const PathAnswer& answer);
 
-// A save dialog, "lista_dialogo", starting at `suggested`. It does not ask about replacing
-// a file: ask_to_replace() does, in words fit for the opened list.
+// A save dialog, "lista_dialogo", starting at `suggested`, offering CSV, .xlsx and .ods
+// (the filter of suggested's ending chosen first). A name without one of those endings
+// gets the chosen filter's, which then picks the kind written. It does not ask about
+// replacing a file: ask_to_replace() does, in words fit for the opened list.
 void ask_where_to_save(QWidget* parent, const QString& suggested, const PathAnswer& answer);
 
 // "lista_decimales": the ambiguous columns with their first values read with a decimal

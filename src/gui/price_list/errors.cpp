@@ -1,5 +1,7 @@
 #include "gui/price_list/errors.h"
 
+#include "listio/list_records.h"
+
 namespace tarvello {
 
 PriceListErrors::PriceListErrors(PriceListModel* table)
@@ -31,9 +33,7 @@ QVariant PriceListErrors::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || role != Qt::DisplayRole)
         return {};
-    const pricelist::RowError error = table_->error(table_row(index));
-    return QStringLiteral("línea %1: %2")
-        .arg(QString::number(error.line), QString::fromStdString(error.message()));
+    return QString::fromStdString(row_error_in_list(*table_->layout(), table_->error(table_row(index))));
 }
 
 } // namespace tarvello

@@ -1,8 +1,8 @@
 #pragma once
 
 // The rows of a price list that could not be priced, one line each with the file's line
-// number and the reason ("línea 7: columna \"coste\": está vacía"), for the window's error
-// list. It follows the table's model and keeps nothing of its own: the reason is read again
+// number and the reason ("línea 7: columna \"coste\": está vacía"), or a workbook's row and
+// column ("fila 7, columna C: está vacía"), for the window's error list. It follows the table's model and keeps nothing of its own: the reason is read again
 // from the row when the line is shown.
 
 #include "gui/price_list/model.h"

@@ -3,6 +3,7 @@
 #include "gui/price_list/row_batcher.h"
 #include "listio/list_input.h"
 #include "listio/list_output.h"
+#include "listio/list_records.h"
 #include "pricelist/price_list.h"
 
 #include <QFile>
@@ -14,9 +15,10 @@ namespace tarvello {
 
 namespace {
 
+// -1 when the source does not know its length (a workbook's sheet).
 int permille(const pricelist::SourcePosition& position)
 {
-    return position.total == 0 ? 1000 : static_cast<int>(position.done * 1000 / position.total);
+    return position.total == 0 ? -1 : static_cast<int>(position.done * 1000 / position.total);
 }
 
 // A progress report every 64 blocks, about a quarter of a million rows.
@@ -118,7 +120,7 @@ void PriceListLoader::read_list(Generation generation, const StopFlag& stop,
         pricelist::ReadOptions stoppable = read;
         stoppable.stop_requested = [&stop] { return stop.stopped(); };
         auto layout = std::make_shared<const pricelist::ListLayout>(
-            pricelist::analyse_price_list(input.stream, stoppable));
+            analyse_list(input, stoppable));
         analysed = true;
         try {
             pricelist::check_defaults(*layout, defaults);
@@ -127,7 +129,7 @@ void PriceListLoader::read_list(Generation generation, const StopFlag& stop,
                 Q_EMIT defaults_refused(message, defaults);
             });
         }
-        read_rows(generation, stop, input.stream, layout, defaults, commercial);
+        read_rows(generation, stop, input, layout, defaults, commercial);
     } catch (const pricelist::Stopped&) {
         return;  // cancelled, or the window is closing: nothing to say
     } catch (const pricelist::AmbiguousDecimals& error) {
@@ -139,7 +141,7 @@ void PriceListLoader::read_list(Generation generation, const StopFlag& stop,
 }
 
 // The list's records, stored in blocks and priced a block at a time, to the window.
-void PriceListLoader::read_rows(Generation generation, const StopFlag& stop, std::istream& in,
+void PriceListLoader::read_rows(Generation generation, const StopFlag& stop, ListInput& input,
                                 const pricelist::SharedLayout& layout,
                                 const pricelist::DefaultPercentages& defaults,
                                 const pricelist::CommercialOptions& commercial)
@@ -147,9 +149,9 @@ void PriceListLoader::read_rows(Generation generation, const StopFlag& stop, std
     post(generation, [this, layout, defaults, commercial] {
         Q_EMIT list_started(layout, defaults, commercial);
     });
-    pricelist::CsvReader records = pricelist::open_records(in, *layout);
+    const std::unique_ptr<pricelist::RecordSource> records = open_list_records(input, *layout);
     RowBatcher batcher([&](std::shared_ptr<const pricelist::RowBatch> batch) {
-        post(generation, [this, batch = std::move(batch), done = permille(records.position())] {
+        post(generation, [this, batch = std::move(batch), done = permille(records->position())] {
             Q_EMIT rows_ready(batch);
             Q_EMIT progress(done);
         });
@@ -161,7 +163,7 @@ void PriceListLoader::read_rows(Generation generation, const StopFlag& stop, std
         batcher.add(std::exchange(block, std::make_shared<pricelist::RecordBlock>()), std::move(marks));
     };
     pricelist::Record record;
-    while (records.next(record)) {
+    while (records->next(record)) {
         if (stop.stopped())
             return;
         block->add(record);
@@ -207,6 +209,7 @@ void PriceListLoader::write_list(Generation generation, const StopFlag& stop,
     job.records = [&blocks] { return std::make_unique<pricelist::BlockSource>(blocks); };
     job.layout = layout.get();
     job.defaults = defaults;
+    job.kind = output_kind_for(QFile::encodeName(path).toStdString());
     job.commercial = commercial;
     job.handlers.stop_requested = [&stop] { return stop.stopped(); };
     job.handlers.on_progress = [&](const pricelist::Progress& at) {

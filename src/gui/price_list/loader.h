@@ -23,6 +23,7 @@
 // bytes the command writes and replaces the file the same way.
 
 #include "jobs/latest_job_thread.h"
+#include "listio/list_input.h"
 #include "pricelist/list_layout.h"
 #include "pricelist/price_list_error.h"
 #include "pricelist/record_blocks.h"
@@ -54,7 +55,8 @@ public:
                  const pricelist::DefaultPercentages& defaults,
                  const pricelist::CommercialOptions& commercial);
     // Writes the priced list to path as the command line writes it with the same options
-    // (the spreadsheet dialect), replacing the file only once it is complete.
+    // (the spreadsheet dialect for CSV, a workbook for a name ending in .xlsx or .ods),
+    // replacing the file only once it is complete.
     void save(const QString& path, std::vector<pricelist::SharedBlock> blocks,
               pricelist::SharedLayout layout, const pricelist::DefaultPercentages& defaults,
               const pricelist::CommercialOptions& commercial);
@@ -96,7 +98,7 @@ private:
                    const pricelist::ReadOptions& read,
                    const pricelist::DefaultPercentages& defaults,
                    const pricelist::CommercialOptions& commercial);
-    void read_rows(Generation generation, const StopFlag& stop, std::istream& in,
+    void read_rows(Generation generation, const StopFlag& stop, ListInput& input,
                    const pricelist::SharedLayout& layout,
                    const pricelist::DefaultPercentages& defaults,
                    const pricelist::CommercialOptions& commercial);

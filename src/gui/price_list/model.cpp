@@ -2,6 +2,7 @@
 
 #include "gui/price_list/column_role_text.h"
 #include "gui/widget_style.h"
+#include "pricelist/price_list_writer.h"
 
 #include <QFont>
 
@@ -185,7 +186,10 @@ QVariant PriceListModel::data(const QModelIndex& index, int role) const
         const std::size_t inputs = list_.layout->headers.size();
         if (column >= inputs)
             return row.results[column - inputs];
-        return column < row.record.size() ? utf8(row.record.field(column)) : QString();
+        std::string scratch;
+        return column < row.record.size()
+                   ? utf8(pricelist::shown_field(row.record, column, list_.layout->decimal_mark, scratch))
+                   : QString();
     }
     case Qt::TextAlignmentRole:
         // Numbers to the right, as a spreadsheet puts them: the results and the columns

@@ -1,6 +1,7 @@
 #include "gui/price_list/row_sorter.h"
 
 #include "pricelist/cell_number.h"
+#include "pricelist/price_list_writer.h"
 #include "pricelist/result_columns.h"
 
 #include <QMetaObject>
@@ -59,7 +60,9 @@ bool each_cell(const std::vector<pricelist::SharedBlock>& blocks, const pricelis
                                       });
                 f(row, std::string_view(cell));
             } else {
-                f(row, column < record.size() ? record.field(column) : std::string_view());
+                // A workbook's number in the list's decimal mark, as the table shows it.
+                f(row, column < record.size() ? pricelist::shown_field(record, column, layout.decimal_mark, cell)
+                                              : std::string_view());
             }
         }
     }

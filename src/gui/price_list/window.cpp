@@ -12,6 +12,7 @@
 #include "gui/screen_fit.h"
 #include "gui/widget_style.h"
 #include "listio/list_input.h"
+#include "listio/list_records.h"
 #include "pricelist/price_list_writer.h"
 
 #include <QComboBox>
@@ -515,9 +516,9 @@ void PriceListWindow::offer_columns_if_nothing_priced()
     if (counts.priced > 0 || counts.not_priced == 0)
         return;
     const pricelist::RowError first = model_->error(model_->error_row(0));
-    choose_columns(QStringLiteral("%1: ninguna fila tiene precio (línea %2: %3)")
-                       .arg(QFileInfo(opened_path_).fileName(), QString::number(first.line),
-                            QString::fromStdString(first.message())));
+    choose_columns(QStringLiteral("%1: ninguna fila tiene precio (%2)")
+                       .arg(QFileInfo(opened_path_).fileName(),
+                            QString::fromStdString(row_error_in_list(*model_->layout(), first))));
 }
 
 void PriceListWindow::choose_save_file()
@@ -526,9 +527,13 @@ void PriceListWindow::choose_save_file()
         show_message(QStringLiteral("No se guarda: %1.").arg(problem));
         return;
     }
+    // A workbook is offered back as a workbook of its kind, anything else as CSV.
     const QFileInfo opened(opened_path_);
+    const QString suffix = opened.suffix().toLower();
+    const QString kind = suffix == QStringLiteral("xlsx") || suffix == QStringLiteral("ods") ? suffix
+                                                                                           : QStringLiteral("csv");
     ask_where_to_save(this,
-                      opened.dir().filePath(opened.completeBaseName() + QStringLiteral("-precios.csv")),
+                      opened.dir().filePath(opened.completeBaseName() + QStringLiteral("-precios.") + kind),
                       [this](const QString& path) { save_to(path); });
 }
 

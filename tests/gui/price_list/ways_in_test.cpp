@@ -54,7 +54,8 @@ TEST_F(PriceListWaysInTest, ControlOAsksForAListWithAFileDialog)
     const QString filter = dialog->nameFilters().join(u'|');
     dialog->selectFile(productos);
     static_cast<QDialog*>(dialog)->accept();
-    EXPECT_TRUE(filter.startsWith(QStringLiteral("Listas CSV (*.csv"))) << filter.toStdString();
+    EXPECT_TRUE(filter.startsWith(QStringLiteral("Listas de precios (*.csv *.CSV *.txt *.xlsx *.XLSX *.ods *.ODS)|")))
+        << filter.toStdString();
     ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, list_wait_ms));
     EXPECT_TRUE(summary().startsWith(QStringLiteral("productos.csv: 4 filas con precio")));
     EXPECT_TRUE(window->accessibleDescription().startsWith(QStringLiteral("Control+O abre una lista de precios")));
