@@ -11,7 +11,11 @@ on a generated list (bench/make_list.py) beside tarvello_list_floor, which reads
 writes the same list the same way without pricing; `bench/run.py BUILD_DIR lista` prints
 those alone and needs no display. The price-list window's figures come from
 bench/list_window_bench.cpp on generated lists of 100,000 and 1,000,000 rows; `bench/run.py
-BUILD_DIR ventana` prints those alone (on a display, as make bench gives).
+BUILD_DIR ventana` prints those alone (on a display, as make bench gives). The workbook
+figures price generated 1,000,000-row workbooks (bench/make_workbook.py: an .xlsx as
+libxlsxwriter writes it, the same saved by LibreOffice as .xlsx and as .ods) beside
+tarvello_workbook_floor, a bare libzip + expat pass over every cell, and beside LibreOffice
+headless converting the same file to CSV; `bench/run.py BUILD_DIR libros` prints those alone.
 """
 
 import json
@@ -263,6 +267,70 @@ def list_rows(build):
     ]
 
 
+WORKBOOK_RUNS = 3
+WORKBOOK_SMALL, WORKBOOK_BIG = 10_000, 1_000_000
+
+
+def calc_convert(source, kind, cwd):
+    """LibreOffice headless converting source to kind in cwd/calc, with a private profile;
+    its wall time in seconds."""
+    profile = Path(cwd, "calc-profile").as_uri()
+    command = ["soffice", f"-env:UserInstallation={profile}", "--headless", "--convert-to", kind,
+               "--outdir", str(Path(cwd, "calc")), source]
+    start = time.monotonic()
+    subprocess.run(command, cwd=cwd, check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=1800)
+    return time.monotonic() - start
+
+
+def workbook_rows(build):
+    """`tarvello --lista` on workbooks: read and priced to CSV beside the floor and beside
+    LibreOffice's own conversion to CSV, a workbook priced into one of its kind, and peak
+    memory from 10,000 to 1,000,000 rows of a workbook without shared strings."""
+    program = str(build / "src" / "app" / "tarvello")
+    floor = str(build / "bench" / "tarvello_workbook_floor")
+    maker = str(Path(__file__).resolve().parent / "make_workbook.py")
+    rows = []
+    with tempfile.TemporaryDirectory() as cwd:
+        for count in (WORKBOOK_SMALL, WORKBOOK_BIG):
+            subprocess.run([sys.executable, maker, "xlsx-inline", str(count), f"libro-{count}.xlsx"],
+                           cwd=cwd, check=True)
+        big = f"libro-{WORKBOOK_BIG}.xlsx"
+        calc_convert(big, "xlsx", cwd)
+        calc_convert(big, "ods", cwd)
+        sources = {"xlsx as libxlsxwriter writes it": big,
+                   "xlsx saved by LibreOffice": str(Path("calc", big)),
+                   "ods saved by LibreOffice": str(Path("calc", f"libro-{WORKBOOK_BIG}.ods"))}
+        for name, source in sources.items():
+            ours, theirs, same_kind = [], [], []
+            kind = Path(source).suffix
+            for _ in range(WORKBOOK_RUNS):
+                ours.append(timed_child([program, "--lista", source, "-o", "precios.csv",
+                                         *LIST_DEFAULTS], cwd)[0])
+                theirs.append(timed_child([floor, source], cwd)[0])
+                same_kind.append(timed_child([program, "--lista", source, "-o", f"precios{kind}",
+                                              *LIST_DEFAULTS], cwd)[0])
+            calc = calc_convert(source, "csv", cwd)
+            mine, bare, again = (statistics.median(runs) for runs in (ours, theirs, same_kind))
+            rows += [
+                (f"workbook, {name}: priced to CSV (median)", f"{mine:.3g} s", f"{bare:.3g} s",
+                 f"{mine / bare:.2f}", "<= 2x", "pass" if mine <= 2 * bare else "FAIL"),
+                (f"workbook, {name}: LibreOffice to CSV", f"{calc:.3g} s", "",
+                 f"{calc / mine:.1f}x ours", ">= 5x ours", "pass" if calc >= 5 * mine else "FAIL"),
+                (f"workbook, {name}: priced into {kind} (median)", f"{again:.3g} s", "", "",
+                 "<= LibreOffice to CSV", "pass" if again <= calc else "FAIL"),
+            ]
+        peaks = {count: statistics.median(
+                     timed_child([program, "--lista", f"libro-{count}.xlsx", "-o", "precios.csv",
+                                  *LIST_DEFAULTS], cwd)[2] for _ in range(WORKBOOK_RUNS))
+                 for count in (WORKBOOK_SMALL, WORKBOOK_BIG)}
+    grown = (peaks[WORKBOOK_BIG] - peaks[WORKBOOK_SMALL]) / 1024
+    rows.append((f"workbook: peak RSS from {WORKBOOK_SMALL:,} to {WORKBOOK_BIG:,} rows",
+                 f"+{grown:.3g} MiB", f"{peaks[WORKBOOK_SMALL] / 1024:.3g} MiB", "",
+                 "<= 8 MiB more", "pass" if grown <= 8 else "FAIL"))
+    return rows
+
+
 WINDOW_RUNS = 3
 WINDOW_FIRST, WINDOW_BIG = 100_000, 1_000_000
 
@@ -337,10 +405,13 @@ def main():
     rows = [("measure", "Tarvello", "floor", "ratio", "target", "result")]
     if sys.argv[2:] == ["lista"]:
         rows += list_rows(build)
+    elif sys.argv[2:] == ["libros"]:
+        rows += workbook_rows(build)
     elif sys.argv[2:] == ["ventana"]:
         rows += window_rows(build)
     else:
-        rows += measure(build) + list_rows(build) + window_rows(build) + core_rows(build)
+        rows += (measure(build) + list_rows(build) + workbook_rows(build) + window_rows(build)
+                 + core_rows(build))
     widths = [max(len(row[i]) for row in rows) for i in range(len(rows[0]))]
     for number, row in enumerate(rows):
         print("| " + " | ".join(cell.ljust(width) for cell, width in zip(row, widths)) + " |")

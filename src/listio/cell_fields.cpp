@@ -53,7 +53,7 @@ std::string moved_point(std::string_view text, int places)
         fraction.erase(0, count);
     } else {
         whole.insert(0, count + 1 > whole.size() ? count + 1 - whole.size() : 0, '0');
-        fraction.insert(0, whole.substr(whole.size() - count));
+        fraction = whole.substr(whole.size() - count) + fraction;
         whole.erase(whole.size() - count);
     }
     whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
