@@ -233,6 +233,16 @@ double round2(double value)
     return rounded;
 }
 
+std::optional<std::int64_t> fixed2_cents(double value)
+{
+    // exact_cents gives round2's cents without the division and the reading back; round2 is
+    // their double / 100 then, which is below 1e13 exactly when they are below 10^15.
+    const std::optional<std::int64_t> cents = exact_cents(std::abs(value));
+    if (!cents || *cents >= 1'000'000'000'000'000)
+        return std::nullopt;
+    return std::signbit(value) ? -*cents : *cents;
+}
+
 char* write_fixed2(char* out, double value)
 {
     return std::isfinite(value) ? write_finite_fixed2(out, value) : write_non_finite(out, value);

@@ -9,6 +9,7 @@
 #include <QStringView>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -67,6 +68,11 @@ std::optional<double> read_rounded_either_mark(QStringView text);
 // (0.125) goes to the even last digit. Keeps the sign, so -0.001 gives -0.0; NaN and
 // infinities pass through. round2(2.675) == 2.67, because 2.675 is stored below the half.
 double round2(double value);
+
+// The cents of format_fixed2(value), sign included: round2 by the exact binary value, so
+// fixed2_cents(172.857142857) == 17286 and fixed2_cents(-0.004) == 0. Nothing for NaN,
+// infinities and magnitudes whose round2 is 1e13 or more (above 999,999,999,999,999 cents).
+std::optional<std::int64_t> fixed2_cents(double value);
 
 // Two decimals rounded as round2, the integer digits grouped by ","; "-" whenever the
 // sign bit is set. Infinities and NaN show as "inf", "-inf" and "nan".
