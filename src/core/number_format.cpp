@@ -15,31 +15,6 @@ namespace tarvello {
 
 namespace {
 
-// What exact_cents gives for a magnitude it leaves to to_chars. A plain integer rather than
-// std::optional: GCC builds an optional integer through the stack, and reading it back
-// stalls these calls, made a dozen times a list row.
-constexpr std::int64_t no_cents = -1;
-
-// The exact value of `magnitude` (not negative) × 100 rounded to an integer, an exact tie to
-// the even one, for magnitudes below 1e13; no_cents above, where to_chars does the work.
-// m × 100 is p + e exactly (fma gives the product's rounding error exactly), and the sign of
-// (p − floor(p) − ½) + e, which IEEE addition keeps, says which way the fraction goes.
-std::int64_t exact_cents(double magnitude)
-{
-    if (!(magnitude < 1e13))
-        return no_cents;
-    if (magnitude < 1e-3)
-        return 0;  // a tenth of a cent at most
-    const double p = magnitude * 100;
-    const double e = std::fma(magnitude, 100.0, -p);
-    const double whole = static_cast<double>(static_cast<std::int64_t>(p));  // p < 2^63
-    const double above_half = ((p - whole) - 0.5) + e;
-    auto cents = static_cast<std::int64_t>(whole);
-    if (above_half > 0 || (above_half == 0 && cents % 2 == 1))
-        ++cents;
-    return cents;
-}
-
 // "-" when the sign bit of `value` is set; returns the end.
 char* write_sign(char* out, double value)
 {
@@ -236,16 +211,6 @@ double round2(double value)
     double rounded = 0.0; // reading back our own text cannot fail
     std::from_chars(text.data(), end, rounded);
     return rounded;
-}
-
-std::optional<std::int64_t> fixed2_cents(double value)
-{
-    // exact_cents gives round2's cents without the division and the reading back; round2 is
-    // their double / 100 then, which is below 1e13 exactly when they are below 10^15.
-    const std::int64_t cents = exact_cents(std::abs(value));
-    if (cents == no_cents || cents >= 1'000'000'000'000'000)
-        return std::nullopt;
-    return std::signbit(value) ? -cents : cents;
 }
 
 char* write_fixed2(char* out, double value)
