@@ -86,10 +86,15 @@ inline std::int64_t exact_cents(double magnitude)
         return no_cents;
     if (magnitude < 1e-3)
         return 0;  // a tenth of a cent at most
-    // m × 100 is p + e exactly (fma gives the product's rounding error exactly), and the sign
-    // of (p − floor(p) − ½) + e, which IEEE addition keeps, says which way the fraction goes.
+    // m × 100 is p + e exactly, and the sign of (p − floor(p) − ½) + e, which IEEE addition
+    // keeps, says which way the fraction goes. e is Dekker's exact product error: m split
+    // into halves of 26 bits (Veltkamp), each times 100 exact. std::fma gives the same e,
+    // but without FMA in the target it is a library call, a dozen of them a list row.
     const double p = magnitude * 100;
-    const double e = std::fma(magnitude, 100.0, -p);
+    const double split = 134217729.0 * magnitude;  // 2^27 + 1
+    const double high = split - (split - magnitude);
+    const double low = magnitude - high;
+    const double e = (high * 100 - p) + low * 100;
     const double whole = static_cast<double>(static_cast<std::int64_t>(p));  // p < 2^63
     const double above_half = ((p - whole) - 0.5) + e;
     auto cents = static_cast<std::int64_t>(whole);
