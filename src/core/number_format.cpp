@@ -15,26 +15,6 @@ namespace tarvello {
 
 namespace {
 
-// The exact value of `magnitude` (not negative) × 100 rounded to an integer, an exact tie to
-// the even one, for magnitudes below 1e13; nothing above, where to_chars does the work.
-// m × 100 is p + e exactly (fma gives the product's rounding error exactly), and the sign of
-// (p − floor(p) − ½) + e, which IEEE addition keeps, says which way the fraction goes.
-std::optional<std::int64_t> exact_cents(double magnitude)
-{
-    if (!(magnitude < 1e13))
-        return std::nullopt;
-    if (magnitude < 1e-3)
-        return 0;  // a tenth of a cent at most
-    const double p = magnitude * 100;
-    const double e = std::fma(magnitude, 100.0, -p);
-    const double whole = static_cast<double>(static_cast<std::int64_t>(p));  // p < 2^63
-    const double above_half = ((p - whole) - 0.5) + e;
-    auto cents = static_cast<std::int64_t>(whole);
-    if (above_half > 0 || (above_half == 0 && cents % 2 == 1))
-        ++cents;
-    return cents;
-}
-
 // "-" when the sign bit of `value` is set; returns the end.
 char* write_sign(char* out, double value)
 {
@@ -63,12 +43,12 @@ char* write_hundredths(char* out, std::int64_t cents)
 // "-" whenever the sign bit is set. Finite values only; returns the end.
 char* write_finite_fixed2(char* out, double value)
 {
-    const std::optional<std::int64_t> cents = exact_cents(std::abs(value));
-    if (!cents)
+    const std::int64_t cents = exact_cents(std::abs(value));
+    if (cents == no_cents)
         return std::to_chars(out, out + number_chars_capacity, value, std::chars_format::fixed, 2).ptr;
     out = write_sign(out, value);
-    out = write_units_and_tenths(out, *cents);
-    return write_hundredths(out, *cents);
+    out = write_units_and_tenths(out, cents);
+    return write_hundredths(out, cents);
 }
 
 // "inf", "-inf" or "nan"; returns the end.
@@ -187,14 +167,14 @@ char* write_shortest_finite(char* out, double value, double positional_limit, in
     return write_scientific(out, d, min_exponent_digits);
 }
 
-// The cents of a value that is a whole number of them below 1e13, as round2 gives; nothing
+// The cents of a value that is a whole number of them below 1e13, as round2 gives; no_cents
 // for any other value.
-std::optional<std::int64_t> whole_cents(double value)
+std::int64_t whole_cents(double value)
 {
-    const std::optional<std::int64_t> cents = exact_cents(std::abs(value));
-    if (cents && static_cast<double>(*cents) / 100 == std::abs(value))
+    const std::int64_t cents = exact_cents(std::abs(value));
+    if (cents != no_cents && static_cast<double>(cents) / 100 == std::abs(value))
         return cents;
-    return std::nullopt;
+    return no_cents;
 }
 
 // A whole number of cents in write_shortest's form: "-12.5", "30.0", "22.22". Such a value
@@ -224,8 +204,8 @@ double round2(double value)
 {
     if (!std::isfinite(value))
         return value;
-    if (const std::optional<std::int64_t> cents = exact_cents(std::abs(value)))
-        return std::copysign(static_cast<double>(*cents) / 100, value);  // one correct rounding
+    if (const std::int64_t cents = exact_cents(std::abs(value)); cents != no_cents)
+        return std::copysign(static_cast<double>(cents) / 100, value);  // one correct rounding
     std::array<char, number_chars_capacity> text;
     const char* end = write_finite_fixed2(text.data(), value);
     double rounded = 0.0; // reading back our own text cannot fail
@@ -242,8 +222,8 @@ char* write_shortest(char* out, double value)
 {
     if (!std::isfinite(value))
         return write_non_finite(out, value);
-    if (const std::optional<std::int64_t> cents = whole_cents(value))
-        return write_shortest_cents(out, value, *cents);
+    if (const std::int64_t cents = whole_cents(value); cents != no_cents)
+        return write_shortest_cents(out, value, cents);
     return write_shortest_finite(out, value, 1e16, 2);
 }
 

@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -67,6 +69,51 @@ std::optional<double> read_rounded_either_mark(QStringView text);
 // (0.125) goes to the even last digit. Keeps the sign, so -0.001 gives -0.0; NaN and
 // infinities pass through. round2(2.675) == 2.67, because 2.675 is stored below the half.
 double round2(double value);
+
+// What exact_cents gives for a magnitude it leaves to to_chars. A plain integer rather than
+// std::optional: GCC builds an optional integer through the stack, and reading it back
+// stalls these calls, made a dozen times a list row.
+inline constexpr std::int64_t no_cents = -1;
+
+// The exact value of `magnitude` (not negative) × 100 rounded to an integer, an exact tie to
+// the even one, for magnitudes below 1e13; no_cents for larger ones, infinities and NaN.
+// round2, fixed2_cents and the writers of two decimals are built on it; it is inline, as
+// fixed2_cents is, because a list row calls them a dozen times.
+// exact_cents(2.675) == 267 (stored below the half), exact_cents(0.125) == 12 (a tie)
+inline std::int64_t exact_cents(double magnitude)
+{
+    if (!(magnitude < 1e13))
+        return no_cents;
+    if (magnitude < 1e-3)
+        return 0;  // a tenth of a cent at most
+    // m × 100 is p + e exactly, and the sign of (p − floor(p) − ½) + e, which IEEE addition
+    // keeps, says which way the fraction goes. e is Dekker's exact product error: m split
+    // into halves of 26 bits (Veltkamp), each times 100 exact. std::fma gives the same e,
+    // but without FMA in the target it is a library call, a dozen of them a list row.
+    const double p = magnitude * 100;
+    const double split = 134217729.0 * magnitude;  // 2^27 + 1
+    const double high = split - (split - magnitude);
+    const double low = magnitude - high;
+    const double e = (high * 100 - p) + low * 100;
+    const double whole = static_cast<double>(static_cast<std::int64_t>(p));  // p < 2^63
+    const double above_half = ((p - whole) - 0.5) + e;
+    auto cents = static_cast<std::int64_t>(whole);
+    if (above_half > 0 || (above_half == 0 && cents % 2 == 1))
+        ++cents;
+    return cents;
+}
+
+// The cents of format_fixed2(value), sign included: round2 by the exact binary value, so
+// fixed2_cents(172.857142857) == 17286 and fixed2_cents(-0.004) == 0. Nothing for NaN,
+// infinities and magnitudes whose round2 is 1e13 or more (above 999,999,999,999,999 cents).
+inline std::optional<std::int64_t> fixed2_cents(double value)
+{
+    // round2 is these cents / 100, which is below 1e13 exactly when they are below 10^15.
+    const std::int64_t cents = exact_cents(std::abs(value));
+    if (cents == no_cents || cents >= 1'000'000'000'000'000)
+        return std::nullopt;
+    return std::signbit(value) ? -cents : cents;
+}
 
 // Two decimals rounded as round2, the integer digits grouped by ","; "-" whenever the
 // sign bit is set. Infinities and NaN show as "inf", "-inf" and "nan".

@@ -48,17 +48,6 @@ std::int64_t ending_step(std::int64_t ending_cents)
 
 } // namespace
 
-std::optional<std::int64_t> fixed2_cents(double value)
-{
-    // round2 gives the double nearest to cents / 100, and below 10^15 cents that double
-    // times 100 lies within a quarter of a cent of the cents, so llround gives them back
-    // without writing the number out.
-    const double rounded = round2(value);
-    if (!(std::abs(rounded) < 1e13))  // NaN, infinities, more than 13 integer digits
-        return std::nullopt;
-    return std::llround(rounded * 100);
-}
-
 std::int64_t parse_amount_cents(QStringView text)
 {
     const std::string ascii = to_ascii(text.trimmed());

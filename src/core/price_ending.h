@@ -8,6 +8,8 @@
 //   std::optional<std::int64_t> p = fixed2_cents(figures.valor_final);   // 24616
 //   apply_rule(*p, parse_rule(u"0,99", RuleKind::ending), Direction::up) == 24699
 
+#include "core/number_text.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -20,11 +22,6 @@ namespace tarvello {
 // The largest price, in cents, that the rules and the shopper's price work with:
 // 9,999,999,999,999.99. Its double and every sum of two such amounts are exact.
 inline constexpr std::int64_t max_price_cents = 999'999'999'999'999;
-
-// The cents of format_fixed2(value), sign included: round2 by the exact binary value, so
-// fixed2_cents(172.857142857) == 17286 and fixed2_cents(-0.004) == 0. Nothing for NaN,
-// infinities and magnitudes above max_price_cents.
-std::optional<std::int64_t> fixed2_cents(double value);
 
 // The double nearest to cents / 100: from_cents(1799) == 17.99 (the double of "17.99").
 inline double from_cents(std::int64_t cents)

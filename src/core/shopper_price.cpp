@@ -36,15 +36,16 @@ std::optional<ShopperFigures> shopper_figures(std::int64_t pvp_cents, const Pric
     const double vat_share = in.impuesto / 100;
     const double vat_factor = 1 + vat_share;
     const double base = pvp / vat_factor;
-    const double base_imponible = round2(base);
-    if (!(std::abs(base_imponible) < 1e13))  // as fixed2_cents refuses it
+    // round2(base) is from_cents of these cents, so both come from the one rounding.
+    const std::optional<std::int64_t> base_cents = fixed2_cents(base);
+    if (!base_cents)
         return std::nullopt;
 
     ShopperFigures r{};
     r.pvp_cents = pvp_cents;
     r.base = base;
-    r.base_imponible = base_imponible;
-    r.cuota_iva_cents = pvp_cents - std::llround(base_imponible * 100);  // fixed2_cents(base)
+    r.base_imponible = from_cents(*base_cents);
+    r.cuota_iva_cents = pvp_cents - *base_cents;
     r.ganancia = base - in.costo;
     r.margen = round2((r.ganancia / base) * 100);
     if (in.desc < 100) {

@@ -1,5 +1,11 @@
 #include "pricelist/csv_record.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace tarvello::pricelist {
 
 namespace {
@@ -42,7 +48,39 @@ bool read_quoted(std::string_view text, std::size_t& i, bool at_end, Record& rec
     }
 }
 
+// The first byte of text from `i` on that is one of `bytes`, or the text's end. Fields are
+// most of a list, so they are scanned eight bytes at a time: a byte equal to c leaves a
+// zero byte in x = word ^ (c in every byte), and (x - 0x01…01) & ~x & 0x80…80 sets the top
+// bit of x's first zero byte (a borrow can mark bytes above it, never below), so the lowest
+// bit set for any of the bytes is the first of them.
+template <std::size_t N>
+std::size_t find_any(std::string_view text, std::size_t i, const std::array<char, N>& bytes)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= text.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            std::uint64_t found = 0;
+            for (const char c : bytes) {
+                const std::uint64_t x = word ^ (ones * static_cast<unsigned char>(c));
+                found |= (x - ones) & ~x & (ones << 7);
+            }
+            if (found != 0)
+                return i + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+        }
+    }
+    while (i < text.size() && std::find(bytes.begin(), bytes.end(), text[i]) == bytes.end())
+        ++i;
+    return i;
+}
+
 } // namespace
+
+bool needs_quotes(std::string_view field, char delimiter)
+{
+    return find_any(field, 0, std::array{delimiter, '"', '\r', '\n'}) != field.size();
+}
 
 ParseStatus take_line(std::string_view text, std::size_t& pos, bool at_end, std::string_view& line)
 {
@@ -73,8 +111,7 @@ ParseStatus parse_record(std::string_view text, std::size_t& pos, char delimiter
             return ParseStatus::need_more;
         // Unquoted text, or what follows a closing quote, up to the delimiter or line end.
         const std::size_t start = i;
-        while (i < text.size() && text[i] != delimiter && text[i] != '\n' && text[i] != '\r')
-            ++i;
+        i = find_any(text, i, std::array{delimiter, '\n', '\r'});
         record.append(text.substr(start, i - start));
         if (i == text.size() && !at_end)
             return ParseStatus::need_more;

@@ -20,6 +20,10 @@ enum class ParseStatus { record, need_more, end };
 ParseStatus parse_record(std::string_view text, std::size_t& pos, char delimiter, bool at_end,
                          Record& record, std::uint64_t& lines);
 
+// Whether `field` must be written between quotes to read back as itself: it holds the
+// delimiter, a quote, a CR or an LF. needs_quotes("1,5", ';') is false, ("1,5", ',') true.
+bool needs_quotes(std::string_view field, char delimiter);
+
 // Takes the physical line at text[pos] as it is, quotes and all, into `line` (without its
 // line end: CRLF, LF or CR) and moves pos past its line end. Used for the lines above a
 // list's header, which are kept as they are and never split into fields.

@@ -1,6 +1,7 @@
 #include "pricelist/price_list_writer.h"
 
 #include "core/number_text.h"
+#include "pricelist/csv_record.h"
 #include "pricelist/price_list_error.h"
 
 #include <algorithm>
@@ -101,10 +102,7 @@ void PriceListWriter::check() const
 
 void PriceListWriter::write_field(std::string_view field)
 {
-    const bool plain = std::none_of(field.begin(), field.end(), [this](char c) {
-        return c == delimiter_ || c == '"' || c == '\r' || c == '\n';
-    });
-    if (plain) {
+    if (!needs_quotes(field, delimiter_)) {
         put(field);
         return;
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <optional>
 
 namespace tarvello::pricelist {
 
@@ -30,6 +32,14 @@ char* write_cell_text(char* out, const ResultCell& cell, char decimal_mark)
     case ResultCell::Type::number: {
         if (cell.whole_cents)
             return write_cents(out, cell.cents, decimal_mark);
+        if (cell.form == NumberForm::fixed2) {
+            // write_fixed2's digits straight in the mark; its "-0,00" has cents of 0.
+            if (const std::optional<std::int64_t> cents = fixed2_cents(cell.number)) {
+                if (*cents == 0 && std::signbit(cell.number))
+                    *out++ = '-';
+                return write_cents(out, *cents, decimal_mark);
+            }
+        }
         char* end = cell.form == NumberForm::fixed2 ? write_fixed2(out, cell.number)
                                                     : write_shortest(out, cell.number);
         std::replace(out, end, '.', decimal_mark);

@@ -1,10 +1,13 @@
 // What the engine writes: the exact bytes of both output dialects, and output that reads
 // back through the engine to the same values.
 
+#include "core/number_text.h"
 #include "pricelist/list_run.h"
+#include "pricelist/result_columns.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 using namespace tarvello::pricelist;
@@ -71,6 +74,57 @@ TEST(Writer, FieldsHoldingLineBreaksReadBackWhole)
             EXPECT_EQ(written[1].at(0), row.field);
             EXPECT_EQ(written[1].back(), delimiter == ';' ? "172,86" : "172.86");
         }
+    }
+}
+
+// Fields whose delimiter, quote or line end falls at every place of the eight-byte words
+// the reader and the writer scan, and past the second word, read and write back whole.
+TEST(Writer, FieldsOfEveryLengthReadAndWriteBack)
+{
+    for (std::size_t n = 0; n <= 17; ++n) {
+        SCOPED_TRACE("length " + std::to_string(n));
+        const std::string plain(n, 'a');
+        const std::string with_quote = std::string(n, 'b') + '"' + std::string(17 - n, 'c');
+        const std::string quoted = "\"" + std::string(n, 'b') + "\"\"" + std::string(17 - n, 'c') + "\"";
+        const ListRun run = run_list("Producto;Nota;Coste;Fin\n" + plain + ";" + quoted + ";100;" + plain
+                                         + (n % 2 == 0 ? "\n" : "\r\n") + "é;x;100;é\n",
+                                     with_defaults());
+        EXPECT_NE(run.output.find(";" + quoted + ";"), std::string::npos) << run.output;
+        const Rows written = read_rows(run.output, ';');
+        ASSERT_EQ(written.size(), 3u);
+        const std::vector<std::string> first(written[1].begin(), written[1].begin() + 4);
+        EXPECT_EQ(first, (std::vector<std::string>{plain, with_quote, "100", plain}));
+        EXPECT_EQ(written[1].back(), "172,86");
+        EXPECT_EQ(written[2].at(3), "é");
+    }
+}
+
+// A fixed2 cell is write_fixed2's text in the list's mark, the sign of a -0.00 and the
+// values too large for whole cents included.
+TEST(Writer, NumberCellsInTheDecimalMark)
+{
+    const struct {
+        const char* name;
+        double value;
+        const char* text;
+    } rows[] = {
+        {"negative zero", -0.0, "-0,00"},
+        {"negative to zero", -0.004, "-0,00"},
+        {"binary tie to even", 0.125, "0,12"},
+        {"binary tie up to even", 0.375, "0,38"},
+        {"stored below the half", 2.675, "2,67"},
+        {"negative", -1234.5, "-1234,50"},
+        {"largest whole cents", 9999999999999.99, "9999999999999,99"},
+        {"rounds up to 1e13", 9999999999999.998, "10000000000000,00"},
+        {"1e13", 1e13, "10000000000000,00"},
+        {"1e20", 1e20, "100000000000000000000,00"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ResultCell cell{ResultCell::Type::number, row.value, tarvello::NumberForm::fixed2, {}};
+        std::array<char, tarvello::number_chars_capacity> text;
+        EXPECT_EQ(std::string(text.data(), write_cell_text(text.data(), cell, ',')), row.text);
+        EXPECT_EQ(tarvello::number_in_mark(row.value, tarvello::NumberForm::fixed2, ','), row.text);
     }
 }
 
