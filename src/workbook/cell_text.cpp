@@ -43,6 +43,12 @@ std::size_t sequence_length(std::string_view text, std::size_t i)
     return length;
 }
 
+// 0.07 is 7 %, though 0.07 * 100 is 7.000000000000001.
+bool whole_percent(double value)
+{
+    return std::round(value * 100) / 100 == value;
+}
+
 } // namespace
 
 char* write_stored(char* out, double value)
@@ -71,10 +77,20 @@ char* write_shown(char* out, double value, NumberShown shown)
     return write_stored(out, value);
 }
 
+char* write_percent(char* out, double value)
+{
+    char* end = whole_percent(value) ? write_stored(out, std::round(value * 100))
+                                     : write_shown(out, value * 100, NumberShown::two_decimals);
+    *end++ = '%';
+    return end;
+}
+
 Display display_of(const Cell& cell, NumberShown shown)
 {
     switch (cell.kind) {
     case Cell::Kind::number:
+        if (cell.percent && std::isfinite(cell.number))
+            return whole_percent(cell.number) ? Display::percent : Display::percent_decimals;
         if (shown == NumberShown::two_decimals)
             return Display::two_decimals;
         return shown == NumberShown::one_decimal ? Display::one_decimal : Display::general;
@@ -160,6 +176,11 @@ std::size_t shown_chars(const Cell& cell, NumberShown shown)
         return 8;   // 23:59:59
     case Display::boolean:
         return 11;  // VERDADERO, in capitals a third wider than most text
+    case Display::percent:
+    case Display::percent_decimals: {
+        char buffer[cell_chars_capacity];
+        return static_cast<std::size_t>(write_percent(buffer, cell.number) - buffer);
+    }
     case Display::general:
     case Display::two_decimals:
     case Display::one_decimal:

@@ -26,13 +26,19 @@ char* write_stored(char* out, double value);
 // an integer ("30.0").
 char* write_shown(char* out, double value, NumberShown shown);
 
-// How a cell is displayed, which picks its style in a writer.
-enum class Display { general, two_decimals, one_decimal, date, date_time, time, boolean, text };
-inline constexpr std::size_t display_count = 8;
+// A percent cell's value as it shows: a whole percentage without decimals, any other with
+// two, rounded as two_decimals rounds (0.1 "10%", 0.105 "10.50%", 0.12345 "12.35%").
+char* write_percent(char* out, double value);
 
-// The display of a cell in a column that shows numbers so: a number by the column, a
-// date_time by its value (a whole day number a date, under one day a time, else both),
-// an error cell as text, an empty cell general. A date_time outside the years 1 to 9999
+// How a cell is displayed, which picks its style in a writer.
+enum class Display { general, two_decimals, one_decimal, date, date_time, time, boolean, text, percent,
+                     percent_decimals };
+inline constexpr std::size_t display_count = 10;
+
+// The display of a cell in a column that shows numbers so: a finite percent number as
+// write_percent shows it whatever the column (percent when whole, else percent_decimals),
+// another number by the column, a date_time by its value (a whole day number a date,
+// under one day a time, else both), an error cell as text, an empty cell general. A date_time outside the years 1 to 9999
 // (serial_in_calendar) is shown as a number.
 Display display_of(const Cell& cell, NumberShown shown);
 

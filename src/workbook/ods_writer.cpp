@@ -39,7 +39,7 @@ constexpr std::string_view namespaces =
 
 // The data style of each Display ("" for none), then its definition.
 constexpr std::array<std::string_view, display_count> data_styles = {
-    "", "N2", "N1", "ND", "NDT", "NT", "NB", "",
+    "", "N2", "N1", "ND", "NDT", "NT", "NB", "", "NP0", "NP2",
 };
 constexpr std::string_view date_parts =
     "<number:day number:style=\"long\"/><number:text>/</number:text>"
@@ -62,6 +62,10 @@ std::string data_style_definitions()
            + "<number:text> </number:text>" + std::string(time_parts) + "</number:date-style>";
     xml += "<number:time-style style:name=\"NT\">" + std::string(time_parts) + "</number:time-style>";
     xml += "<number:boolean-style style:name=\"NB\"><number:boolean/></number:boolean-style>";
+    for (const char* places : {"0", "2"})
+        xml += std::string("<number:percentage-style style:name=\"NP") + places
+               + "\"><number:number number:decimal-places=\"" + places + "\" number:min-decimal-places=\"" + places
+               + "\" number:min-integer-digits=\"1\"/><number:text>%</number:text></number:percentage-style>";
     return xml;
 }
 
@@ -191,11 +195,12 @@ void append_cell(std::string& out, const Cell& cell, NumberShown shown, RowStyle
                         || (cell.kind == Cell::Kind::date_time && display != Display::date
                             && display != Display::date_time && display != Display::time);
     if (number && std::isfinite(cell.number)) {
-        out += " office:value-type=\"float\" office:value=\"";
+        const bool percent = display == Display::percent || display == Display::percent_decimals;
+        out += percent ? " office:value-type=\"percentage\" office:value=\"" : " office:value-type=\"float\" office:value=\"";
         append_number(out, cell.number);
         out += "\"><text:p>";
         char buffer[cell_chars_capacity];
-        out.append(buffer, write_shown(buffer, cell.number, shown));
+        out.append(buffer, percent ? write_percent(buffer, cell.number) : write_shown(buffer, cell.number, shown));
         out += "</text:p></table:table-cell>";
     } else if (cell.kind == Cell::Kind::date_time && !number) {
         append_date_time(out, cell.number, display);

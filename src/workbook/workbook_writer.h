@@ -15,9 +15,10 @@
 // content). Widths are estimated from the header and the first rows (column_widths.h).
 //
 // Cells are written as they are: a number as a number (a number that is not finite, which
-// no spreadsheet holds, leaves its cell empty), text as text, so "007" stays "007", a
-// boolean and a date or time as such, an error cell as its code in text (neither format
-// keeps an error value without the formula behind it). A row shorter than the header is
+// no spreadsheet holds, leaves its cell empty), a percent number (Cell::percent) as a
+// percentage of the same value whatever its column (0.1 shows 10%), text as text, so
+// "007" stays "007", a boolean and a date or time as such, an error cell as its code in
+// text (neither format keeps an error value without the formula behind it). A row shorter than the header is
 // styled up to the header's width; a longer one is written whole.
 //
 // Every failure is a WorkbookWriteError with one line in Spanish; after one, the writer

@@ -36,7 +36,7 @@ constexpr double unpriced_reason_chars = 60;
 // its own TRUE or FALSE whatever the format; Calc shows the format's words.
 constexpr std::array<const char*, display_count> number_formats = {
     nullptr, "0.00", "0.0##############", "dd/mm/yyyy", "dd/mm/yyyy hh:mm:ss", "hh:mm:ss",
-    "\"VERDADERO\";\"VERDADERO\";\"FALSO\"", nullptr,
+    "\"VERDADERO\";\"VERDADERO\";\"FALSO\"", nullptr, "0%", "0.00%",
 };
 
 // libxlsxwriter prints numbers with printf; for as long as this lives, this thread's

@@ -291,11 +291,11 @@ TEST_P(WorkbookCommand, WritesTheCommercialColumnsIntoWorkbooks)
             ASSERT_EQ(rows[0].cells.size(), 21u);
             for (std::size_t i = 0; i < 21; ++i)
                 EXPECT_EQ(rows[0].cells[i].text, csv_rows[0][i]) << i;
+            // LAM-003's VAT stays the percentage it showed, so pricing the output again
+            // takes it as 10 %, not 0.1 %.
+            EXPECT_TRUE(rows[3].cells[3].percent);
+            EXPECT_EQ(rows[3].cells[3].number, 0.1);
             for (const PricedProduct& product : priced) {
-                // The writers keep no percentage style yet, so LAM-003's VAT of 10 % comes
-                // back as 0.1 from the first output.
-                if (file == again && product.row == 4)
-                    continue;
                 SCOPED_TRACE(product.reference);
                 const std::vector<Cell>& cells = rows[product.row - 1].cells;
                 const std::vector<std::string>& line = csv_rows[product.row - 1];

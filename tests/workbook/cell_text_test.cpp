@@ -37,6 +37,32 @@ TEST(CellText, NumbersAsStoredAndShown)
     }
 }
 
+// A percent cell shows its percentage, whatever its column shows numbers as.
+TEST(CellText, PercentagesShown)
+{
+    struct Case {
+        const char* name;
+        double value;
+        Display display;
+        const char* text;
+    } const cases[] = {
+        {"whole", 0.1, Display::percent, "10%"},
+        {"whole though 0.07 * 100 is not", 0.07, Display::percent, "7%"},
+        {"a hundred and more", 1.5, Display::percent, "150%"},
+        {"a fraction of a percent", 0.105, Display::percent_decimals, "10.50%"},
+        {"rounded to two decimals", 0.123456, Display::percent_decimals, "12.35%"},
+        {"negative", -0.005, Display::percent_decimals, "-0.50%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Cell cell{Cell::Kind::number, c.value, {}, true};
+        EXPECT_EQ(display_of(cell, NumberShown::two_decimals), c.display);
+        char buffer[cell_chars_capacity];
+        EXPECT_EQ(std::string(buffer, write_percent(buffer, c.value)), c.text);
+        EXPECT_EQ(shown_chars(cell, NumberShown::two_decimals), std::string(c.text).size());
+    }
+}
+
 TEST(CellText, DatesFromSerialDays)
 {
     struct Case {
