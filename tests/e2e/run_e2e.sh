@@ -94,15 +94,19 @@ ask_to_save()
     saved_list && return 0
     focus_window "$list"
     xdotool key ctrl+s
-    dialog=$(find_window 'Guardar lista con precios') || return 1
+    # A few seconds, not find_window's twenty: a Ctrl+S before the list is read opens no
+    # dialog, and the next try must come while the outer wait still runs.
+    dialog=$(timeout 5 xdotool search --sync --onlyvisible --name '^Guardar lista con precios$' | head -n 1)
+    [ -n "$dialog" ] || return 1
     focus_window "$dialog"
     xdotool key ctrl+a
     xdotool type --delay 20 -- "$work/ventana.csv"
     xdotool key Return
     wait_until 5 saved_list
 }
-# Save is offered once the list is read; ask again until it is.
-wait_until 20 ask_to_save || fail "Ctrl+S saved no list"
+# Save is offered once the list is read (slow under a sanitizer on a busy machine); ask
+# again until it is.
+wait_until 60 ask_to_save || fail "Ctrl+S saved no list"
 (cd "$work" && "$program" --lista productos.csv -o "$work/orden.csv") 2>"$out/third-cli.stderr" || true
 cmp "$work/ventana.csv" "$work/orden.csv" ||
     fail "the window saved other bytes than tarvello --lista: $(head -c 300 "$work/ventana.csv")"
