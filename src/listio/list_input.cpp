@@ -2,16 +2,15 @@
 
 #include "files/error_text.h"
 #include "files/posix_fd.h"
+#include "listio/temporary_file.h"
 #include "pricelist/text_encoding.h"
 
 #include <QFile>
 
 #include <array>
 #include <cerrno>
-#include <cstdlib>
 #include <string_view>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,12 +40,6 @@ bool same_regular_file(const struct stat& a, const struct stat& b)
     return S_ISREG(a.st_mode) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-std::string temporary_directory()
-{
-    const char* directory = std::getenv("TMPDIR");
-    return directory != nullptr && *directory != '\0' ? directory : "/tmp";
-}
-
 // Copies everything from one descriptor to the other: read through QFile, which goes on
 // after signals, and written with write_all; nothing when everything was copied, else why
 // not.
@@ -65,21 +58,6 @@ std::optional<std::string> copy_all(int from, int to)
         if (!write_all(to, QByteArrayView(block.data(), got)))
             return error_text(errno);
     }
-}
-
-// A file without a name in directory, so that nothing of the list it holds is left however
-// the command ends, killed by a signal included: an unnamed file (O_TMPFILE) or, where the
-// file system has none, a named one removed at once. -1 with errno set when neither can be.
-int unnamed_temporary_file(const std::string& directory)
-{
-    const int fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR))
-        return fd;
-    std::string path = directory + "/tarvello-lista-XXXXXX";
-    const int named = ::mkostemp(path.data(), O_CLOEXEC);
-    if (named >= 0)
-        ::unlink(path.c_str());
-    return named;
 }
 
 // Copies standard input to a file without a name, which the stream reads through its
