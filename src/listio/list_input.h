@@ -7,6 +7,7 @@
 // reader refuses with its own message) is told by its first bytes, whatever its name.
 
 #include "files/posix_fd.h"
+#include "listio/record_spool.h"
 
 #include <fstream>
 #include <optional>
@@ -24,6 +25,9 @@ struct ListInput {
     std::string workbook_path;
     std::string sheet;         // the sheet to read (workbook/sheet_choice.h); empty: the first
     Fd spool;                  // the copy of standard input, kept open for workbook_path
+    // The records of the workbook's sheet as the last complete analyse_list read them, for
+    // open_list_records to read back (list_records.h).
+    std::optional<RecordSpool> sheet_records;
 };
 
 // Opens path ("-" for standard input, copied to an unnamed temporary file) and checks that

@@ -18,7 +18,16 @@ pricelist::ListLayout analyse_list(ListInput& input, const pricelist::ReadOption
     SheetRecords records(input.workbook_path, input.sheet, options.header_line);
     layout.sheet = records.sheet_name();
     layout.header_row = options.header_line;
-    pricelist::analyse_records(records, options, layout);
+    input.sheet_records.reset();
+    std::optional<RecordSpool> spool = RecordSpool::create();
+    if (!spool) {  // no temporary file: the second pass reads the sheet again
+        pricelist::analyse_records(records, options, layout);
+        return layout;
+    }
+    SpoolingRecords spooling(records, *spool);
+    pricelist::analyse_records(spooling, options, layout);
+    spool->finish();
+    input.sheet_records = std::move(spool);
     return layout;
 }
 
@@ -38,7 +47,11 @@ std::unique_ptr<pricelist::RecordSource> open_list_records(ListInput& input,
 {
     if (!input.workbook)
         return std::make_unique<pricelist::CsvReader>(pricelist::open_records(input.stream, layout));
-    auto records = std::make_unique<SheetRecords>(input.workbook_path, input.sheet, layout.header_row);
+    std::unique_ptr<pricelist::RecordSource> records;
+    if (input.sheet_records)
+        records = input.sheet_records->records();
+    else
+        records = std::make_unique<SheetRecords>(input.workbook_path, input.sheet, layout.header_row);
     pricelist::Record header;
     records->next(header);
     return records;

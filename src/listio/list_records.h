@@ -2,7 +2,8 @@
 
 // The first pass over an opened list and the records of its second, whatever the list's
 // format: a CSV file through the CSV reader, a workbook's sheet through SheetRecords
-// (sheet_records.h), so the command and the window never ask which one they have.
+// (sheet_records.h), its second pass from the records the first one kept (record_spool.h),
+// so the command and the window never ask which one they have.
 
 #include "listio/list_input.h"
 #include "pricelist/list_layout.h"
@@ -19,8 +20,10 @@ namespace tarvello {
 // the chosen sheet for a workbook from the header line's row, with the layout's sheet and
 // header_row set and the CSV dialect a
 // Spanish spreadsheet exports, ";" and, unless a column says otherwise, a decimal comma,
-// for a CSV output). Throws what those throw; a workbook that cannot be read, or a sheet
-// chosen for a CSV list, as PriceListError.
+// for a CSV output). A workbook's records are kept in input.sheet_records on the way
+// (record_spool.h), where a temporary file can be made, for open_list_records. Throws what
+// those throw; a workbook that cannot be read, a sheet chosen for a CSV list, or records
+// that cannot be kept (a full disk), as PriceListError.
 pricelist::ListLayout analyse_list(ListInput& input, const pricelist::ReadOptions& options);
 
 // The first max_lines lines of the list open in `input` for the column choices:
@@ -28,7 +31,8 @@ pricelist::ListLayout analyse_list(ListInput& input, const pricelist::ReadOption
 // workbook. Throws PriceListError.
 pricelist::ListPreview preview_list_input(ListInput& input, char forced_delimiter, std::size_t max_lines);
 
-// A fresh source of the list's data records (header skipped), for each writing.
+// A fresh source of the list's data records (header skipped), for each writing: for a
+// workbook, the records the last analyse_list of input kept, else the sheet read again.
 std::unique_ptr<pricelist::RecordSource> open_list_records(ListInput& input,
                                                            const pricelist::ListLayout& layout);
 
