@@ -83,8 +83,17 @@ void CsvReader::decode(std::string_view raw)
         append_windows1252(pending_, raw);
         return;
     }
-    carry_.append(raw);
     bool valid = true;
+    if (carry_.empty()) {
+        // Most blocks: the text goes straight from the block, only a cut sequence kept back.
+        const std::size_t good = utf8_prefix(raw, valid);
+        if (!valid)
+            throw EncodingMismatch();
+        pending_.append(raw, 0, good);
+        carry_.assign(raw, good);
+        return;
+    }
+    carry_.append(raw);
     const std::size_t good = utf8_prefix(carry_, valid);
     if (!valid)
         throw EncodingMismatch();

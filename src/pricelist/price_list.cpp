@@ -37,9 +37,10 @@ PriceListSummary price_records(RecordSource& records, const ListLayout& layout,
         if (handlers.on_progress)
             handlers.on_progress({summary.rows_read, records.position()});
     };
+    const RoundedDefaults rounded(defaults);
     Record record;
     while (records.next(record)) {
-        const PricedRow row = price_record(record, layout, defaults, commercial);
+        const PricedRow row = price_record(record, layout, rounded, commercial);
         count(summary, row);
         if (row.status == PricedRow::Status::not_priced && handlers.on_row_error)
             handlers.on_row_error(row.error);

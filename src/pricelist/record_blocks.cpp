@@ -89,10 +89,11 @@ BlockMarks price_block(const RecordBlock& block, const ListLayout& layout,
 {
     BlockMarks out;
     out.marks.reserve(block.size());
+    const RoundedDefaults rounded(defaults);
     Record record;
     for (std::size_t i = 0; i < block.size(); ++i) {
         block.load(i, record);
-        const RowMark mark = mark_of(price_record(record, layout, defaults, commercial));
+        const RowMark mark = mark_of(price_record(record, layout, rounded, commercial));
         out.marks.push_back(mark);
         switch (mark) {
         case RowMark::at_a_loss:

@@ -175,7 +175,21 @@ void check_defaults(const ListLayout& layout, const DefaultPercentages& defaults
         throw PriceListError(default_reason(gate, all[*at], layout.decimal_mark));
 }
 
+RoundedDefaults::RoundedDefaults(const DefaultPercentages& defaults) : given(defaults)
+{
+    const std::array<std::optional<double>, 3> all{given.comision, given.iva, given.descuento};
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i])
+            rounded[i] = round2(*all[i]);
+}
+
 PricedRow price_record(const Record& record, const ListLayout& layout, const DefaultPercentages& defaults,
+                       const CommercialOptions& commercial)
+{
+    return price_record(record, layout, RoundedDefaults(defaults), commercial);
+}
+
+PricedRow price_record(const Record& record, const ListLayout& layout, const RoundedDefaults& defaults,
                        const CommercialOptions& commercial)
 {
     PricedRow row;
@@ -208,7 +222,7 @@ PricedRow price_record(const Record& record, const ListLayout& layout, const Def
     if (cost.problem != CellProblem::none)
         return fail(layout.roles.costo, cell_reason(cost.problem, cell(layout.roles.costo),
                                                     layout.decimals[layout.roles.costo]));
-    const std::array<Percentage, 3> all = percentages(layout, defaults);
+    const std::array<Percentage, 3> all = percentages(layout, defaults.given);
     std::array<double, 3> percent{};
     std::array<std::optional<std::size_t>, 3> percent_cell;  // the column, when read from a cell
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -222,7 +236,7 @@ PricedRow price_record(const Record& record, const ListLayout& layout, const Def
         } else if (read.problem != CellProblem::empty) {
             return fail(*p.column, cell_reason(read.problem, cell(*p.column), layout.decimals[*p.column]));
         } else if (p.fallback) {
-            percent[i] = round2(*p.fallback);
+            percent[i] = defaults.rounded[i];
         } else if (p.column) {
             return fail(*p.column, std::string("está vacía y no se dio ") + p.a_name + " por defecto");
         } else {

@@ -11,6 +11,7 @@
 #include "pricelist/list_layout.h"
 #include "pricelist/record.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +22,15 @@ namespace tarvello::pricelist {
 // a command-line option); each goes through round2 like a field. Nothing: not given.
 struct DefaultPercentages {
     std::optional<double> comision, iva, descuento;
+};
+
+// The defaults of a run with each one's round2 taken once, for a loop over many rows: a
+// row that uses a default uses exactly round2 of it, and messages still show it as given
+// ("el descuento por defecto (-1) es negativo").
+struct RoundedDefaults {
+    explicit RoundedDefaults(const DefaultPercentages& given);
+    DefaultPercentages given;
+    std::array<double, 3> rounded{};  // comision, iva, descuento; 0 where not given
 };
 
 // Commercial prices for a run (the command's --terminacion or --multiplo, --sentido and
@@ -88,6 +98,9 @@ struct PricedRow {
 // cannot be read, is not above zero or is above max_price_cents makes the row an error.
 PricedRow price_record(const Record& record, const ListLayout& layout,
                        const DefaultPercentages& defaults, const CommercialOptions& commercial);
+// The same for a loop that rounds its defaults once: identical results.
+PricedRow price_record(const Record& record, const ListLayout& layout,
+                       const RoundedDefaults& defaults, const CommercialOptions& commercial);
 
 // The flag of a priced row in a run with commercial columns, else PriceFlag::none.
 PriceFlag commercial_flag(const PricedRow& row);

@@ -1,6 +1,7 @@
 #include "pricelist/text_encoding.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -68,6 +69,15 @@ std::size_t utf8_sequence(std::string_view text, std::size_t i, bool& need_more)
     return length;
 }
 
+// Which of a word's eight bytes, in memory order, is the first with its top bit set, given
+// the word's top bits (not zero).
+std::size_t first_high_byte(std::uint64_t high)
+{
+    const int bit = std::endian::native == std::endian::little ? std::countr_zero(high)
+                                                               : std::countl_zero(high);
+    return static_cast<std::size_t>(bit) / 8;
+}
+
 } // namespace
 
 std::size_t utf8_prefix(std::string_view text, bool& valid)
@@ -75,16 +85,17 @@ std::size_t utf8_prefix(std::string_view text, bool& valid)
     valid = true;
     std::size_t i = 0;
     while (i < text.size()) {
-        // Plain ASCII, eight bytes at a time.
-        std::uint64_t word;
+        // Plain ASCII eight bytes at a time, then straight on to the first byte that is not.
         if (i + 8 <= text.size()) {
+            std::uint64_t word;
             std::memcpy(&word, text.data() + i, 8);
-            if ((word & 0x8080808080808080ULL) == 0) {
+            const std::uint64_t high = word & 0x8080808080808080ULL;
+            if (high == 0) {
                 i += 8;
                 continue;
             }
-        }
-        if (byte_at(text, i) < 0x80) {
+            i += first_high_byte(high);
+        } else if (byte_at(text, i) < 0x80) {
             ++i;
             continue;
         }

@@ -44,6 +44,23 @@ TEST(TextEncoding, Utf8PrefixStopsAtMalformedOrCutSequences)
     }
 }
 
+// A character past the ASCII of a word at every place in it, and in the bytes after the
+// last whole word: a good one is stepped over, a bad one stops the prefix just there.
+TEST(TextEncoding, Utf8PrefixFindsTheByteAtEveryPlaceInAWord)
+{
+    for (std::size_t at = 0; at < 20; ++at) {
+        SCOPED_TRACE(at);
+        const std::string ascii(at, 'a');
+        bool valid = false;
+        const std::string good = ascii + "\xC3\xB1" + std::string(20 - at, 'b');
+        EXPECT_EQ(utf8_prefix(good, valid), good.size());
+        EXPECT_TRUE(valid);
+        const std::string bad = ascii + "\xF1" + std::string(20 - at, 'b');
+        EXPECT_EQ(utf8_prefix(bad, valid), at);
+        EXPECT_FALSE(valid);
+    }
+}
+
 TEST(TextEncoding, Windows1252BecomesUtf8WithEveryByteKept)
 {
     std::string decoded;

@@ -42,6 +42,7 @@ bool each_cell(const std::vector<pricelist::SharedBlock>& blocks, const pricelis
 {
     const std::size_t inputs = layout.headers.size();
     const pricelist::ResultColumns results(pricelist::has_commercial_columns(layout, commercial));
+    const pricelist::RoundedDefaults rounded(defaults);
     pricelist::Record record;
     std::string cell;
     std::size_t row = 0;
@@ -53,7 +54,7 @@ bool each_cell(const std::vector<pricelist::SharedBlock>& blocks, const pricelis
             if (column >= inputs) {
                 cell.clear();
                 std::size_t at = inputs;
-                results.for_each_cell(pricelist::price_record(record, layout, defaults, commercial),
+                results.for_each_cell(pricelist::price_record(record, layout, rounded, commercial),
                                       [&](const pricelist::ResultCell& result) {
                                           if (at++ == column)
                                               pricelist::append_cell_text(cell, result, layout.decimal_mark);
