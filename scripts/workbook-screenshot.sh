@@ -8,14 +8,9 @@ tarvello=$(realpath "$1")
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/profile/user"
-cat > "$work/profile/user/registrymodifications.xcu" <<'XCU'
-<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema">
-<item oor:path="/org.openoffice.Setup/L10N"><prop oor:name="ooSetupSystemLocale" oor:op="fuse"><value>es-ES</value></prop></item>
-<item oor:path="/org.openoffice.Setup/L10N"><prop oor:name="ooLocale" oor:op="fuse"><value>es-ES</value></prop></item>
-</oor:items>
-XCU
+# shellcheck source=SCRIPTDIR/calc-profile.sh
+source "$root/scripts/calc-profile.sh"
+es_es_calc_profile "$work/profile" ui
 cd "$work"
 "$tarvello" --lista "$root/tests/app/lista/catalogo.xlsx" -o precios.xlsx \
     --comision 30 --iva 21 --descuento 0 2> /dev/null || [ $? -eq 1 ]  # 1: rows not priced

@@ -6,15 +6,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 profile=$(mktemp -d)
 trap 'rm -rf "$profile"' EXIT
-# A fresh profile whose locale is es-ES, so Calc writes dates, decimals and currency as a
-# Spanish user's copy would.
-mkdir -p "$profile/user"
-cat > "$profile/user/registrymodifications.xcu" <<'XCU'
-<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema">
-<item oor:path="/org.openoffice.Setup/L10N"><prop oor:name="ooSetupSystemLocale" oor:op="fuse"><value>es-ES</value></prop></item>
-</oor:items>
-XCU
+# shellcheck source=SCRIPTDIR/../../scripts/calc-profile.sh
+source "$here/../../scripts/calc-profile.sh"
+es_es_calc_profile "$profile"
 for format in xlsx:"Calc MS Excel 2007 XML" ods:calc8; do
     soffice -env:UserInstallation=file://"$profile" --headless \
         --convert-to "$format" --outdir "$here/fixtures" "$here/fixtures/tarifa.fods" > /dev/null
