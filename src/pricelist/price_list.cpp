@@ -1,5 +1,7 @@
 #include "pricelist/price_list.h"
 
+#include "pricelist/priced_ahead.h"
+
 namespace tarvello::pricelist {
 
 namespace {
@@ -33,30 +35,35 @@ PriceListSummary price_records(RecordSource& records, const ListLayout& layout,
     writer.write_header();
     writer.check();
     PriceListSummary summary;
+    SourcePosition position = records.position();
     const auto report_progress = [&] {
         if (handlers.on_progress)
-            handlers.on_progress({summary.rows_read, records.position()});
+            handlers.on_progress({summary.rows_read, position});
     };
     const RoundedDefaults rounded(defaults);
-    Record record;
-    while (records.next(record)) {
-        const PricedRow row = price_record(record, layout, rounded, commercial);
-        count(summary, row);
-        if (row.status == PricedRow::Status::not_priced && handlers.on_row_error)
-            handlers.on_row_error(row.error);
-        if (const PriceFlag flag = commercial_flag(row); flag != PriceFlag::none && handlers.on_flagged_row)
-            handlers.on_flagged_row(flag);
-        writer.write_row(record, row);
-        // A write that failed (a full disk) stops the run now, not after the rest of the list.
-        writer.check();
-        if (summary.rows_read % stop_check_interval == 0 && handlers.stop_requested
-            && handlers.stop_requested())
-            throw Stopped();
-        if (summary.rows_read % progress_interval == 0)
-            report_progress();
+    PricedAhead ahead(records, layout, rounded, commercial);
+    for (auto batch = ahead.next(); !batch.empty(); batch = ahead.next()) {
+        for (const PricedRecord& priced : batch) {
+            const PricedRow& row = priced.row;
+            position = priced.position;
+            count(summary, row);
+            if (row.status == PricedRow::Status::not_priced && handlers.on_row_error)
+                handlers.on_row_error(row.error);
+            if (const PriceFlag flag = commercial_flag(row); flag != PriceFlag::none && handlers.on_flagged_row)
+                handlers.on_flagged_row(flag);
+            writer.write_row(priced.record, row);
+            // A write that failed (a full disk) stops the run now, not after the rest of the list.
+            writer.check();
+            if (summary.rows_read % stop_check_interval == 0 && handlers.stop_requested
+                && handlers.stop_requested())
+                throw Stopped();
+            if (summary.rows_read % progress_interval == 0)
+                report_progress();
+        }
     }
     writer.flush();
     writer.check();
+    position = ahead.end_position();
     report_progress();
     return summary;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 // Pricing a whole product list: price_records is the one row loop, which reads every record
-// of a RecordSource, prices it with price_record and writes it with a RowWriter, one at
-// a time, so memory stays flat however long the list is. A row that cannot be priced is
-// reported and written with empty results; no row is ever dropped. run_price_list puts the
-// loop behind the first pass over a stream. No files, threads or widgets: the command line
-// and the window both price through price_records, with their own sources and streams.
+// of a RecordSource, prices it with price_record and writes it with a RowWriter, in order
+// and a few hundred rows at a time, so memory stays flat however long the list is. A row
+// that cannot be priced is reported and written with empty results; no row is ever
+// dropped. run_price_list puts the loop behind the first pass over a stream. No files or
+// widgets: the command line and the window both price through price_records, with their
+// own sources and streams. Reading and pricing run ahead of the writing on threads of
+// their own (priced_ahead.h); the handlers and the writer are called on the caller's.
 
 #include "pricelist/list_layout.h"
 #include "pricelist/price_list_error.h"
@@ -60,7 +62,8 @@ inline constexpr std::uint64_t progress_interval = 65536;
 inline constexpr std::uint64_t stop_check_interval = 4096;
 
 // The row loop: writes the header, then every record of `records` priced with `defaults`
-// and `commercial` (the writer's own, for its columns).
+// and `commercial` (the writer's own, for its columns). The source is read ahead of the
+// writing, by at most a few batches (PricedAhead), and not after the loop returns.
 // Throws PriceListError ("no se pudo escribir la lista") as soon as a write fails (a full
 // disk), without reading on, and Stopped when asked to stop.
 PriceListSummary price_records(RecordSource& records, const ListLayout& layout,

@@ -42,6 +42,11 @@ public:
     // Every field empty text: a blank line, or a line of delimiters only. (A formula saved
     // without its value has no text, but it is no blank.)
     bool blank() const { return text_.empty() && kinds_.empty(); }
+    // The memory the record's contents take: its text and its fields' bounds and kinds.
+    std::size_t bytes() const
+    {
+        return text_.size() + ends_.size() * sizeof(std::size_t) + kinds_.size();
+    }
 
     void clear()
     {

@@ -1,0 +1,101 @@
+#pragma once
+
+// Reading and pricing a list ahead of its writer: one thread reads records from the source
+// in batches, a second prices each batch with price_record, and the caller takes the priced
+// batches in order and writes them. Writing a row, pricing one and reading one cost about
+// the same, so the three overlap instead of adding up.
+//
+// What crosses between the threads: a ring of batches, each handed on under one lock,
+// so a batch is only ever touched by the stage that holds it. The source is used by the
+// reading thread alone while the caller is inside next(); the layout, defaults and
+// commercial options are read by the pricing thread and must outlive this object.
+//
+// How it ends: the destructor tells both threads to stop once the batch in their hands is
+// done, and joins them, so nothing reads the source after it returns. Memory stays flat:
+// at most ring_batches batches of batch_records records (fewer when their records pass
+// batch_bytes), and a record that held more than kept_record_bytes is freed once written.
+
+#include "pricelist/list_layout.h"
+#include "pricelist/record.h"
+#include "pricelist/row_pricing.h"
+
+#include <array>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <span>
+#include <thread>
+#include <vector>
+
+namespace tarvello::pricelist {
+
+// One record with its pricing and the source's position just after it.
+struct PricedRecord {
+    Record record;
+    PricedRow row;
+    SourcePosition position;
+};
+
+class PricedAhead {
+public:
+    static constexpr std::size_t ring_batches = 4;
+    static constexpr std::size_t batch_records = 256;
+    static constexpr std::size_t batch_bytes = 256 * 1024;
+    static constexpr std::size_t kept_record_bytes = 4096;
+
+    PricedAhead(RecordSource& source, const ListLayout& layout, const RoundedDefaults& defaults,
+                const CommercialOptions& commercial);
+    ~PricedAhead();
+    PricedAhead(const PricedAhead&) = delete;
+    PricedAhead& operator=(const PricedAhead&) = delete;
+
+    // The next records of the list in order, priced; empty at its end. Rethrows what the
+    // source threw (PriceListError for a list it cannot read on) once the records read
+    // before it have been handed out. The span lasts until the next call.
+    std::span<const PricedRecord> next();
+    // Where the source stood once it had nothing more: valid after next() came back empty.
+    SourcePosition end_position() const { return end_position_; }
+
+private:
+    struct Batch {
+        std::vector<PricedRecord> records;  // the first `size` are in use
+        std::size_t size = 0;
+        std::exception_ptr failure;  // what the source or the pricing threw after them
+        bool last = false;           // the source has nothing after this batch
+        SourcePosition end;          // the source's position once this batch was read
+    };
+
+    void read();
+    void price();
+    // Waits under `lock` until `ready` holds or the object is closing; false when closing.
+    template <typename Ready>
+    bool wait_for(std::unique_lock<std::mutex>& lock, Ready ready);
+    // Hands the batch at count on to the next stage.
+    void hand_on(std::uint64_t& count);
+    Batch& slot(std::uint64_t count) { return ring_[count % ring_batches]; }
+    void release_written();
+
+    RecordSource& source_;
+    const ListLayout& layout_;
+    const RoundedDefaults& defaults_;
+    const CommercialOptions& commercial_;
+
+    std::array<Batch, ring_batches> ring_;
+    // Batches read, priced, handed to the caller and written by it since the start; each
+    // stage works on the batch at its own count, which the stage before it has passed, and
+    // reading waits for room in the ring. Guarded by mutex_, each written by one thread.
+    std::uint64_t read_ = 0, priced_ = 0, taken_ = 0, written_ = 0;
+    bool closing_ = false;  // guarded by mutex_
+    // The caller's alone: it has been handed the last batch, and what to rethrow after it.
+    bool finished_ = false;
+    std::exception_ptr failure_;
+    SourcePosition end_position_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::thread reader_;  // last, so they start once the members above exist
+    std::thread pricer_;
+};
+
+} // namespace tarvello::pricelist
