@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace tarvello {
@@ -24,8 +25,25 @@ bool FdOutputBuffer::write_out(const char* data, std::streamsize size)
         }
         data += written;
         size -= written;
+        written_ += static_cast<std::uint64_t>(written);
     }
+    if (written_ - handed_to_disk_ >= writeback_step)
+        start_writeback();
     return error_ == 0;
+}
+
+// The final fsync of a replace then waits for the last few megabytes only, not for the
+// whole file: the disk writes while the rest of the list is priced. Only a hint: where the
+// output is no file (a pipe, a terminal) it is not asked again.
+void FdOutputBuffer::start_writeback()
+{
+    if (writeback_refused_)
+        return;
+    const auto from = static_cast<off_t>(handed_to_disk_);
+    const auto length = static_cast<off_t>(written_ - handed_to_disk_);
+    if (::sync_file_range(fd_, from, length, SYNC_FILE_RANGE_WRITE) != 0)
+        writeback_refused_ = true;
+    handed_to_disk_ = written_;
 }
 
 FdOutputBuffer::int_type FdOutputBuffer::overflow(int_type character)

@@ -5,6 +5,7 @@
 // a full disk or a closed pipe is reported once instead of lost.
 
 #include <array>
+#include <cstdint>
 #include <ostream>
 #include <streambuf>
 
@@ -24,9 +25,16 @@ protected:
 
 private:
     bool write_out(const char* data, std::streamsize size);
+    void start_writeback();
+
+    // Every this many bytes written, the file's new pages are handed to the disk.
+    static constexpr std::uint64_t writeback_step = 8 << 20;
 
     int fd_;
     int error_ = 0;
+    std::uint64_t written_ = 0;         // bytes written through fd_ since the start
+    std::uint64_t handed_to_disk_ = 0;  // of which handed to the disk's writeback
+    bool writeback_refused_ = false;
     std::array<char, 1 << 16> buffer_;
 };
 
