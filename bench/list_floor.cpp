@@ -5,7 +5,7 @@
 
 #include "files/fd_output.h"
 #include "files/file_replace.h"
-#include "pricelist/list_layout.h"
+#include "pricelist/list_analysis.h"
 #include "pricelist/price_list_writer.h"
 
 #include <QString>

@@ -6,6 +6,7 @@
 // so the command and the window never ask which one they have.
 
 #include "listio/list_input.h"
+#include "pricelist/list_analysis.h"
 #include "pricelist/list_layout.h"
 #include "pricelist/list_preview.h"
 #include "pricelist/record.h"

@@ -48,27 +48,40 @@ bool read_quoted(std::string_view text, std::size_t& i, bool at_end, Record& rec
     }
 }
 
-// The first byte of text from `i` on that is one of `bytes`, or the text's end. Fields are
-// most of a list, so they are scanned eight bytes at a time: a byte equal to c leaves a
-// zero byte in x = word ^ (c in every byte), and (x - 0x01…01) & ~x & 0x80…80 sets the top
-// bit of x's first zero byte (a borrow can mark bytes above it, never below), so the lowest
-// bit set for any of the bytes is the first of them.
+// The first byte of text from `i` on that is one of `bytes` (none of them NUL), or the
+// text's end. Fields are most of a list, so they are scanned eight bytes at a time, the
+// last few padded with NULs: a byte equal to c leaves a zero byte in x = word ^ (c in
+// every byte), and (x - 0x01…01) & ~x & 0x80…80 sets the top bit of x's first zero byte (a
+// borrow can mark bytes above it, never below), so the lowest bit set for any of the bytes
+// is the first of them.
+template <std::size_t N>
+std::uint64_t matches(std::uint64_t word, const std::array<char, N>& bytes)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    std::uint64_t found = 0;
+    for (const char c : bytes) {
+        const std::uint64_t x = word ^ (ones * static_cast<unsigned char>(c));
+        found |= (x - ones) & ~x & (ones << 7);
+    }
+    return found;
+}
+
 template <std::size_t N>
 std::size_t find_any(std::string_view text, std::size_t i, const std::array<char, N>& bytes)
 {
-    constexpr std::uint64_t ones = 0x0101010101010101;
     if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t word;
         for (; i + 8 <= text.size(); i += 8) {
-            std::uint64_t word;
             std::memcpy(&word, text.data() + i, 8);
-            std::uint64_t found = 0;
-            for (const char c : bytes) {
-                const std::uint64_t x = word ^ (ones * static_cast<unsigned char>(c));
-                found |= (x - ones) & ~x & (ones << 7);
-            }
-            if (found != 0)
+            if (const std::uint64_t found = matches(word, bytes))
                 return i + static_cast<std::size_t>(std::countr_zero(found)) / 8;
         }
+        if (i == text.size())
+            return i;
+        word = 0;
+        std::memcpy(&word, text.data() + i, text.size() - i);
+        const std::uint64_t found = matches(word, bytes);
+        return found != 0 ? i + static_cast<std::size_t>(std::countr_zero(found)) / 8 : text.size();
     }
     while (i < text.size() && std::find(bytes.begin(), bytes.end(), text[i]) == bytes.end())
         ++i;

@@ -1,6 +1,6 @@
 #include "pricelist/price_list.h"
 
-#include "pricelist/priced_ahead.h"
+#include "pricelist/read_ahead.h"
 
 namespace tarvello::pricelist {
 
@@ -41,7 +41,7 @@ PriceListSummary price_records(RecordSource& records, const ListLayout& layout,
             handlers.on_progress({summary.rows_read, position});
     };
     const RoundedDefaults rounded(defaults);
-    PricedAhead ahead(records, layout, rounded, commercial);
+    ReadAhead ahead(records, layout, rounded, commercial);
     for (auto batch = ahead.next(); !batch.empty(); batch = ahead.next()) {
         for (const PricedRecord& priced : batch) {
             const PricedRow& row = priced.row;

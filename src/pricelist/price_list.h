@@ -7,8 +7,9 @@
 // dropped. run_price_list puts the loop behind the first pass over a stream. No files or
 // widgets: the command line and the window both price through price_records, with their
 // own sources and streams. Reading and pricing run ahead of the writing on threads of
-// their own (priced_ahead.h); the handlers and the writer are called on the caller's.
+// their own (read_ahead.h); the handlers and the writer are called on the caller's.
 
+#include "pricelist/list_analysis.h"
 #include "pricelist/list_layout.h"
 #include "pricelist/price_list_error.h"
 #include "pricelist/price_list_writer.h"
@@ -63,7 +64,7 @@ inline constexpr std::uint64_t stop_check_interval = 4096;
 
 // The row loop: writes the header, then every record of `records` priced with `defaults`
 // and `commercial` (the writer's own, for its columns). The source is read ahead of the
-// writing, by at most a few batches (PricedAhead), and not after the loop returns.
+// writing, by at most a few batches (ReadAhead), and not after the loop returns.
 // Throws PriceListError ("no se pudo escribir la lista") as soon as a write fails (a full
 // disk), without reading on, and Stopped when asked to stop.
 PriceListSummary price_records(RecordSource& records, const ListLayout& layout,

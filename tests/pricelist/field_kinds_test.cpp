@@ -2,7 +2,7 @@
 // evidence, other kinds in a number column a row error, numbers written in the output's
 // decimal mark, and the kinds kept by the window's blocks.
 
-#include "pricelist/list_layout.h"
+#include "pricelist/list_analysis.h"
 #include "pricelist/price_list.h"
 #include "pricelist/price_list_writer.h"
 #include "pricelist/record_blocks.h"

@@ -1,6 +1,7 @@
-#include "pricelist/list_layout.h"
+#include "pricelist/list_analysis.h"
 
 #include "pricelist/price_list_error.h"
+#include "pricelist/read_ahead.h"
 #include "pricelist/result_columns.h"
 #include "pricelist/stream_rewind.h"
 
@@ -87,12 +88,14 @@ void first_pass(std::istream& in, const ReadOptions& options, ListLayout& layout
 
 void analyse_records(RecordSource& source, const ReadOptions& options, ListLayout& layout)
 {
-    Record record;
-    if (!source.next(record))
+    ReadAhead ahead(source);
+    std::span<const PricedRecord> batch = ahead.next();
+    if (batch.empty())
         throw PriceListError("la lista está vacía");
+    const Record& header = batch.front().record;
     layout.headers.clear();
-    for (std::size_t i = 0; i < record.size(); ++i)
-        layout.headers.emplace_back(record.field(i));
+    for (std::size_t i = 0; i < header.size(); ++i)
+        layout.headers.emplace_back(header.field(i));
     layout.previous_results = previous_results(layout.headers);
     layout.headers.resize(layout.headers.size() - layout.previous_results);
     layout.roles = find_column_roles(layout.headers, options.cost_column,
@@ -101,15 +104,22 @@ void analyse_records(RecordSource& source, const ReadOptions& options, ListLayou
                                      options.target_column);
 
     std::vector<ColumnEvidence> columns = number_columns(layout.roles);
-    for (std::uint64_t records = 1; source.next(record); ++records) {
-        const bool ask = records % stop_check_interval == 0 && options.stop_requested;
-        if (ask && options.stop_requested())
-            throw Stopped();
-        for (ColumnEvidence& column : columns)
-            // A workbook's number needs no decimal separator; its other kinds are no number.
-            if (column.index < record.size() && record.kind(column.index) == FieldKind::text)
-                column.add(record.field(column.index));
-    }
+    std::uint64_t records = 1;
+    const auto weigh = [&](std::span<const PricedRecord> read) {
+        for (const PricedRecord& each : read) {
+            const Record& record = each.record;
+            const bool ask = records++ % stop_check_interval == 0 && options.stop_requested;
+            if (ask && options.stop_requested())
+                throw Stopped();
+            for (ColumnEvidence& column : columns)
+                // A workbook's number needs no decimal separator; its other kinds are no number.
+                if (column.index < record.size() && record.kind(column.index) == FieldKind::text)
+                    column.add(record.field(column.index));
+        }
+    };
+    weigh(batch.subspan(1));
+    while (!(batch = ahead.next()).empty())
+        weigh(batch);
 
     layout.decimals.assign(layout.headers.size(), DecimalSeparator::none);
     std::vector<AmbiguousColumn> ambiguous;

@@ -3,7 +3,8 @@
 // Reading and pricing a list ahead of its writer: one thread reads records from the source
 // in batches, a second prices each batch with price_record, and the caller takes the priced
 // batches in order and writes them. Writing a row, pricing one and reading one cost about
-// the same, so the three overlap instead of adding up.
+// the same, so the three overlap instead of adding up. The first pass, which has no layout
+// yet, has its records read ahead and not priced.
 //
 // What crosses between the threads: a ring of batches, each handed on under one lock,
 // so a batch is only ever touched by the stage that holds it. The source is used by the
@@ -25,31 +26,35 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <thread>
 #include <vector>
 
 namespace tarvello::pricelist {
 
-// One record with its pricing and the source's position just after it.
+// One record with its pricing (none when read only) and the source's position just after it.
 struct PricedRecord {
     Record record;
     PricedRow row;
     SourcePosition position;
 };
 
-class PricedAhead {
+class ReadAhead {
 public:
     static constexpr std::size_t ring_batches = 4;
-    static constexpr std::size_t batch_records = 256;
+    static constexpr std::size_t batch_records = 1024;
     static constexpr std::size_t batch_bytes = 256 * 1024;
-    static constexpr std::size_t kept_record_bytes = 4096;
+    static constexpr std::size_t kept_record_bytes = 1024;
 
-    PricedAhead(RecordSource& source, const ListLayout& layout, const RoundedDefaults& defaults,
-                const CommercialOptions& commercial);
-    ~PricedAhead();
-    PricedAhead(const PricedAhead&) = delete;
-    PricedAhead& operator=(const PricedAhead&) = delete;
+    // Reads ahead and prices.
+    ReadAhead(RecordSource& source, const ListLayout& layout, const RoundedDefaults& defaults,
+              const CommercialOptions& commercial);
+    // Reads ahead only.
+    explicit ReadAhead(RecordSource& source);
+    ~ReadAhead();
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
 
     // The next records of the list in order, priced; empty at its end. Rethrows what the
     // source threw (PriceListError for a list it cannot read on) once the records read
@@ -69,18 +74,23 @@ private:
 
     void read();
     void price();
-    // Waits under `lock` until `ready` holds or the object is closing; false when closing.
+    // Waits on `change` until `ready` holds or the object is closing; false when closing.
     template <typename Ready>
-    bool wait_for(std::unique_lock<std::mutex>& lock, Ready ready);
-    // Hands the batch at count on to the next stage.
-    void hand_on(std::uint64_t& count);
+    bool wait_for(std::condition_variable& change, Ready ready);
+    // Hands the batch at count on to the next stage, which waits on next_stage.
+    void hand_on(std::uint64_t& count, std::condition_variable& next_stage);
     Batch& slot(std::uint64_t count) { return ring_[count % ring_batches]; }
     void release_written();
 
+    struct Pricing {
+        const ListLayout& layout;
+        const RoundedDefaults& defaults;
+        const CommercialOptions& commercial;
+    };
+    ReadAhead(RecordSource& source, std::optional<Pricing> pricing);
+
     RecordSource& source_;
-    const ListLayout& layout_;
-    const RoundedDefaults& defaults_;
-    const CommercialOptions& commercial_;
+    const std::optional<Pricing> pricing_;
 
     std::array<Batch, ring_batches> ring_;
     // Batches read, priced, handed to the caller and written by it since the start; each
@@ -93,7 +103,9 @@ private:
     std::exception_ptr failure_;
     SourcePosition end_position_;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    // What each stage waits for: room in the ring (reading), a batch read (pricing) and a
+    // batch priced (the caller).
+    std::condition_variable room_, read_more_, priced_more_;
     std::thread reader_;  // last, so they start once the members above exist
     std::thread pricer_;
 };

@@ -3,7 +3,7 @@
 // and the reading stays a few batches ahead, however long the list.
 
 #include "pricelist/price_list_error.h"
-#include "pricelist/priced_ahead.h"
+#include "pricelist/read_ahead.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ struct Handed {
     std::string failure;
 };
 
-Handed take_all(PricedAhead& ahead, const ListLayout& layout)
+Handed take_all(ReadAhead& ahead, const ListLayout& layout)
 {
     Handed handed;
     try {
@@ -89,7 +89,7 @@ std::vector<std::uint64_t> lines_to(std::uint64_t last)
     return lines;
 }
 
-TEST(PricedAhead, HandsOutEveryRecordInOrderThenWhatTheSourceThrew)
+TEST(ReadAhead, HandsOutEveryRecordInOrderThenWhatTheSourceThrew)
 {
     const ListLayout layout = cost_only();
     struct Case {
@@ -100,15 +100,15 @@ TEST(PricedAhead, HandsOutEveryRecordInOrderThenWhatTheSourceThrew)
         {"an empty list", 0, std::nullopt},
         {"a failure before any record", 0, "la hoja está dañada"},
         {"less than a batch", 7, std::nullopt},
-        {"exactly one batch", PricedAhead::batch_records, std::nullopt},
-        {"many batches, the ring going round", 20 * PricedAhead::batch_records + 3, std::nullopt},
-        {"a failure in the middle of a batch", 3 * PricedAhead::batch_records + 100, "la hoja está dañada"},
-        {"a failure just after a full batch", 2 * PricedAhead::batch_records, "la hoja está dañada"},
+        {"exactly one batch", ReadAhead::batch_records, std::nullopt},
+        {"many batches, the ring going round", 20 * ReadAhead::batch_records + 3, std::nullopt},
+        {"a failure in the middle of a batch", 3 * ReadAhead::batch_records + 100, "la hoja está dañada"},
+        {"a failure just after a full batch", 2 * ReadAhead::batch_records, "la hoja está dañada"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NumberedRecords source(c.count, c.failure);
-        PricedAhead ahead(source, layout, defaults, {});
+        ReadAhead ahead(source, layout, defaults, {});
         const Handed handed = take_all(ahead, layout);
         EXPECT_EQ(handed.lines, lines_to(c.count));
         EXPECT_EQ(handed.failure, c.failure.value_or(""));
@@ -120,22 +120,22 @@ TEST(PricedAhead, HandsOutEveryRecordInOrderThenWhatTheSourceThrew)
     }
 }
 
-TEST(PricedAhead, ReadsOnlyAFewBatchesAheadOfItsCaller)
+TEST(ReadAhead, ReadsOnlyAFewBatchesAheadOfItsCaller)
 {
     const ListLayout layout = cost_only();
     NumberedRecords source(1'000'000);
     {
-        PricedAhead ahead(source, layout, defaults, {});
-        ASSERT_EQ(ahead.next().size(), PricedAhead::batch_records);
+        ReadAhead ahead(source, layout, defaults, {});
+        ASSERT_EQ(ahead.next().size(), ReadAhead::batch_records);
         // The caller writes its batch slowly: the reading fills the ring and waits there.
-        const std::uint64_t ring = PricedAhead::ring_batches * PricedAhead::batch_records;
+        const std::uint64_t ring = ReadAhead::ring_batches * ReadAhead::batch_records;
         for (int waited = 0; source.read() < ring && waited < 10'000; ++waited)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_EQ(source.read(), ring);
     }
     // Leaving while the reading waits for room stops it there.
-    EXPECT_EQ(source.read(), PricedAhead::ring_batches * PricedAhead::batch_records);
+    EXPECT_EQ(source.read(), ReadAhead::ring_batches * ReadAhead::batch_records);
 }
 
 } // namespace

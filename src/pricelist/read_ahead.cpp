@@ -1,55 +1,61 @@
-#include "pricelist/priced_ahead.h"
+#include "pricelist/read_ahead.h"
 
 #include <utility>
 
 namespace tarvello::pricelist {
 
-PricedAhead::PricedAhead(RecordSource& source, const ListLayout& layout,
-                         const RoundedDefaults& defaults, const CommercialOptions& commercial)
+ReadAhead::ReadAhead(RecordSource& source, const ListLayout& layout,
+                     const RoundedDefaults& defaults, const CommercialOptions& commercial)
+    : ReadAhead(source, Pricing{layout, defaults, commercial})
+{
+}
+
+ReadAhead::ReadAhead(RecordSource& source) : ReadAhead(source, std::nullopt)
+{
+}
+
+ReadAhead::ReadAhead(RecordSource& source, std::optional<Pricing> pricing)
     : source_(source),
-      layout_(layout),
-      defaults_(defaults),
-      commercial_(commercial),
+      pricing_(pricing),
       reader_([this] { read(); }),
       pricer_([this] { price(); })
 {
 }
 
-PricedAhead::~PricedAhead()
+ReadAhead::~ReadAhead()
 {
     {
         const std::lock_guard lock(mutex_);
         closing_ = true;
     }
-    changed_.notify_all();
+    room_.notify_all();
+    read_more_.notify_all();
     reader_.join();
     pricer_.join();
 }
 
 template <typename Ready>
-bool PricedAhead::wait_for(std::unique_lock<std::mutex>& lock, Ready ready)
+bool ReadAhead::wait_for(std::condition_variable& change, Ready ready)
 {
-    changed_.wait(lock, [&] { return closing_ || ready(); });
+    std::unique_lock lock(mutex_);
+    change.wait(lock, [&] { return closing_ || ready(); });
     return !closing_;
 }
 
-void PricedAhead::hand_on(std::uint64_t& count)
+void ReadAhead::hand_on(std::uint64_t& count, std::condition_variable& next_stage)
 {
     {
         const std::lock_guard lock(mutex_);
         ++count;
     }
-    changed_.notify_all();
+    next_stage.notify_one();
 }
 
-void PricedAhead::read()
+void ReadAhead::read()
 {
     for (bool last = false; !last;) {
-        {
-            std::unique_lock lock(mutex_);
-            if (!wait_for(lock, [this] { return read_ < written_ + ring_batches; }))
-                return;
-        }
+        if (!wait_for(room_, [this] { return read_ < written_ + ring_batches; }))
+            return;
         Batch& batch = slot(read_);
         batch.size = 0;
         batch.failure = nullptr;
@@ -74,23 +80,21 @@ void PricedAhead::read()
         }
         batch.end = source_.position();
         last = batch.last;
-        hand_on(read_);
+        hand_on(read_, read_more_);
     }
 }
 
-void PricedAhead::price()
+void ReadAhead::price()
 {
     for (bool last = false; !last;) {
-        {
-            std::unique_lock lock(mutex_);
-            if (!wait_for(lock, [this] { return priced_ < read_; }))
-                return;
-        }
+        if (!wait_for(read_more_, [this] { return priced_ < read_; }))
+            return;
         Batch& batch = slot(priced_);
         std::size_t i = 0;
         try {
-            for (; i < batch.size; ++i)
-                batch.records[i].row = price_record(batch.records[i].record, layout_, defaults_, commercial_);
+            for (; pricing_ && i < batch.size; ++i)
+                batch.records[i].row = price_record(batch.records[i].record, pricing_->layout,
+                                                    pricing_->defaults, pricing_->commercial);
         } catch (...) {
             // Only running out of memory gets here; the rows priced before go out first.
             batch.failure = std::current_exception();
@@ -98,11 +102,11 @@ void PricedAhead::price()
             batch.size = i;
         }
         last = batch.last;
-        hand_on(priced_);
+        hand_on(priced_, priced_more_);
     }
 }
 
-std::span<const PricedRecord> PricedAhead::next()
+std::span<const PricedRecord> ReadAhead::next()
 {
     if (taken_ > written_)
         release_written();
@@ -114,9 +118,11 @@ std::span<const PricedRecord> PricedAhead::next()
     Batch* batch = nullptr;
     {
         std::unique_lock lock(mutex_);
-        written_ = taken_;
-        changed_.notify_all();
-        changed_.wait(lock, [this] { return priced_ > taken_; });
+        if (written_ != taken_) {
+            written_ = taken_;
+            room_.notify_one();
+        }
+        priced_more_.wait(lock, [this] { return priced_ > taken_; });
         batch = &slot(taken_++);
     }
     finished_ = batch->last;
@@ -129,7 +135,7 @@ std::span<const PricedRecord> PricedAhead::next()
 
 // A record that held more than a short row's worth is freed, so that a few huge rows do not
 // keep their memory for the rest of the list.
-void PricedAhead::release_written()
+void ReadAhead::release_written()
 {
     Batch& written = slot(taken_ - 1);
     for (std::size_t i = 0; i < written.size; ++i)
