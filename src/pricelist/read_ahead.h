@@ -7,9 +7,9 @@
 // yet, has its records read ahead and not priced.
 //
 // What crosses between the threads: a ring of batches, each handed on under one lock,
-// so a batch is only ever touched by the stage that holds it. The source is used by the
-// reading thread alone while the caller is inside next(); the layout, defaults and
-// commercial options are read by the pricing thread and must outlive this object.
+// so a batch is only ever touched by the stage that holds it. The source is the reading
+// thread's alone from construction to destruction; the layout is read by the pricing
+// thread and must outlive this object (the percentages and options are copied).
 //
 // How it ends: the destructor tells both threads to stop once the batch in their hands is
 // done, and joins them, so nothing reads the source after it returns. Memory stays flat:
@@ -84,8 +84,8 @@ private:
 
     struct Pricing {
         const ListLayout& layout;
-        const RoundedDefaults& defaults;
-        const CommercialOptions& commercial;
+        RoundedDefaults defaults;  // copies: small, and a caller's temporaries then do
+        CommercialOptions commercial;
     };
     ReadAhead(RecordSource& source, std::optional<Pricing> pricing);
 
