@@ -46,10 +46,19 @@ void ZipArchive::Close::operator()(zip* archive) const
     zip_discard(archive);
 }
 
-void ZipEntryStream::Close::operator()(zip_file* file) const
-{
-    zip_fclose(file);
-}
+// The entry's libzip file, its limits and what it has inflated so far.
+struct ZipEntryStream::Entry {
+    struct Close {
+        void operator()(zip_file* file) const { zip_fclose(file); }
+    };
+    std::unique_ptr<zip_file, Close> file;
+    std::uint64_t compressed_size;
+    EntryLimits limits;
+    std::string label;
+    std::uint64_t inflated = 0;
+
+    std::size_t inflate(char* buffer, std::size_t capacity);
+};
 
 ZipArchive ZipArchive::open_file(const std::string& path)
 {
@@ -99,27 +108,47 @@ ZipEntryStream ZipArchive::open(std::string_view name, const EntryLimits& limits
     if (file == nullptr)
         fail(label, entry + ": " + zip_reason(zip_error_code_zip(zip_get_error(archive_.get()))));
     const std::uint64_t compressed = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
-    return ZipEntryStream(file, compressed, limits, label.empty() ? entry : label + " (" + entry + ")");
+    ZipEntryStream stream(std::make_unique<ZipEntryStream::Entry>(ZipEntryStream::Entry{
+        std::unique_ptr<zip_file, ZipEntryStream::Entry::Close>(file), compressed, limits,
+        label.empty() ? entry : label + " (" + entry + ")"}));
+    if ((stat.valid & ZIP_STAT_SIZE) && stat.size >= inflate_ahead_from) {
+        ZipEntryStream::Entry* inflated = stream.entry_.get();
+        stream.ahead_ = std::make_unique<BytesAhead>(
+            [inflated](char* buffer, std::size_t capacity) { return inflated->inflate(buffer, capacity); });
+    }
+    return stream;
 }
 
-ZipEntryStream::ZipEntryStream(zip_file* file, std::uint64_t compressed_size, const EntryLimits& limits,
-                               std::string label)
-    : file_(file), compressed_size_(compressed_size), limits_(limits), label_(std::move(label))
+ZipEntryStream::ZipEntryStream(std::unique_ptr<Entry> entry) : entry_(std::move(entry))
 {
+}
+
+ZipEntryStream::ZipEntryStream(ZipEntryStream&&) noexcept = default;
+ZipEntryStream& ZipEntryStream::operator=(ZipEntryStream&&) noexcept = default;
+ZipEntryStream::~ZipEntryStream() = default;
+
+const std::string& ZipEntryStream::label() const
+{
+    return entry_->label;
 }
 
 std::size_t ZipEntryStream::read(char* buffer, std::size_t capacity)
 {
-    const zip_int64_t got = zip_fread(file_.get(), buffer, capacity);
+    return ahead_ ? ahead_->read(buffer, capacity) : entry_->inflate(buffer, capacity);
+}
+
+std::size_t ZipEntryStream::Entry::inflate(char* buffer, std::size_t capacity)
+{
+    const zip_int64_t got = zip_fread(file.get(), buffer, capacity);
     if (got < 0)
-        fail(label_, zip_reason(zip_error_code_zip(zip_file_get_error(file_.get()))));
-    inflated_ += static_cast<std::uint64_t>(got);
-    if (inflated_ > limits_.max_size)
-        fail(label_, "ocupa más de " + std::to_string(limits_.max_size >> 20) +
-                         " MiB descomprimido; no se lee un libro tan grande");
-    if (inflated_ > limits_.ratio_from && inflated_ / limits_.max_ratio > compressed_size_)
-        fail(label_, "se descomprime a más de " + std::to_string(limits_.max_ratio) +
-                         " veces su tamaño (¿una bomba zip?); no se lee");
+        fail(label, zip_reason(zip_error_code_zip(zip_file_get_error(file.get()))));
+    inflated += static_cast<std::uint64_t>(got);
+    if (inflated > limits.max_size)
+        fail(label, "ocupa más de " + std::to_string(limits.max_size >> 20) +
+                        " MiB descomprimido; no se lee un libro tan grande");
+    if (inflated > limits.ratio_from && inflated / limits.max_ratio > compressed_size)
+        fail(label, "se descomprime a más de " + std::to_string(limits.max_ratio) +
+                        " veces su tamaño (¿una bomba zip?); no se lee");
     return static_cast<std::size_t>(got);
 }
 

@@ -16,6 +16,11 @@
 //    gigabytes. Below 100 MiB a high ratio costs nothing and is allowed.
 // The declared sizes are checked when the entry is opened, but only the bytes counted while
 // inflating are trusted.
+//
+// An entry declared at inflate_ahead_from or more (a sheet, the shared strings) is inflated
+// ahead on a thread of its own (bytes_ahead.h) while its XML is parsed. libzip reads an
+// archive from one thread at a time, so no other entry of the archive is read while such
+// a stream is open: the readers read the parts they need first, then the sheet.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +28,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "workbook/bytes_ahead.h"
 
 struct zip;
 struct zip_file;
@@ -36,6 +43,7 @@ struct EntryLimits {
 };
 inline constexpr EntryLimits sheet_limits{std::uint64_t{2} << 30};
 inline constexpr EntryLimits part_limits{std::uint64_t{64} << 20};
+inline constexpr std::uint64_t inflate_ahead_from = std::uint64_t{4} << 20;
 
 class ZipEntryStream;
 
@@ -68,21 +76,20 @@ public:
     // Inflates up to `capacity` bytes into `buffer`; 0 at the end of the entry, whose CRC
     // libzip has then checked. Throws WorkbookError past the limits or on corrupt data.
     std::size_t read(char* buffer, std::size_t capacity);
-    const std::string& label() const { return label_; }
+    const std::string& label() const;
+
+    ZipEntryStream(ZipEntryStream&&) noexcept;
+    ZipEntryStream& operator=(ZipEntryStream&&) noexcept;
+    ~ZipEntryStream();
 
 private:
     friend class ZipArchive;
-    struct Close {
-        void operator()(zip_file* file) const;
-    };
-    ZipEntryStream(zip_file* file, std::uint64_t compressed_size, const EntryLimits& limits,
-                   std::string label);
+    struct Entry;
+    explicit ZipEntryStream(std::unique_ptr<Entry> entry);
 
-    std::unique_ptr<zip_file, Close> file_;
-    std::uint64_t compressed_size_;
-    EntryLimits limits_;
-    std::string label_;
-    std::uint64_t inflated_ = 0;
+    // On the heap, so that the thread inflating ahead keeps it while the stream moves.
+    std::unique_ptr<Entry> entry_;
+    std::unique_ptr<BytesAhead> ahead_;  // after entry_, so it stops before the entry closes
 };
 
 } // namespace tarvello::workbook
