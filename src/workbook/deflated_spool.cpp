@@ -21,11 +21,24 @@ DeflatedSpool::DeflatedSpool(const std::filesystem::path& directory, int level) 
     if (deflateInit2(&stream_, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         fail_with_errno("la compresión", ENOMEM);
     pending_.reserve(input_piece);
+    deflating_.reserve(input_piece);
     piece_.resize(output_piece);
+    try {
+        worker_ = std::thread([this] { work(); });
+    } catch (...) {
+        deflateEnd(&stream_);
+        throw;
+    }
 }
 
 DeflatedSpool::~DeflatedSpool()
 {
+    {
+        const std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    changed_.notify_all();
+    worker_.join();
     deflateEnd(&stream_);
 }
 
@@ -33,24 +46,73 @@ void DeflatedSpool::append(std::string_view bytes)
 {
     pending_.append(bytes);
     if (pending_.size() >= input_piece)
-        deflate_pending(Z_NO_FLUSH);
+        hand_over(Z_NO_FLUSH);
 }
 
 void DeflatedSpool::finish()
 {
-    deflate_pending(Z_FINISH);
+    hand_over(Z_FINISH);
+    std::unique_lock lock(mutex_);
+    wait_until_idle(lock);
     out_.flush();
 }
 
-void DeflatedSpool::deflate_pending(int flush)
+void DeflatedSpool::wait_until_idle(std::unique_lock<std::mutex>& lock)
+{
+    changed_.wait(lock, [this] { return !busy_; });
+    if (failure_)
+        std::rethrow_exception(failure_);
+}
+
+void DeflatedSpool::hand_over(int flush)
+{
+    {
+        std::unique_lock lock(mutex_);
+        wait_until_idle(lock);
+        pending_.swap(deflating_);
+        flush_ = flush;
+        busy_ = true;
+    }
+    changed_.notify_all();
+}
+
+void DeflatedSpool::work()
+{
+    for (;;) {
+        int flush = Z_NO_FLUSH;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return busy_ || closing_; });
+            if (!busy_)
+                return;
+            flush = flush_;
+        }
+        std::exception_ptr failure;
+        try {
+            deflate_piece(flush);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        deflating_.clear();
+        {
+            const std::lock_guard lock(mutex_);
+            busy_ = false;
+            if (failure)
+                failure_ = failure;
+        }
+        changed_.notify_all();
+    }
+}
+
+void DeflatedSpool::deflate_piece(int flush)
 {
     // zlib counts in 32 bits: a longer input (a row of gigabytes) goes in pieces.
     constexpr std::size_t most_at_once = std::numeric_limits<uInt>::max() / 2;
     std::size_t done = 0;
     do {
-        const std::size_t length = std::min(pending_.size() - done, most_at_once);
-        const int step_flush = done + length == pending_.size() ? flush : Z_NO_FLUSH;
-        auto* input = reinterpret_cast<Bytef*>(pending_.data() + done);
+        const std::size_t length = std::min(deflating_.size() - done, most_at_once);
+        const int step_flush = done + length == deflating_.size() ? flush : Z_NO_FLUSH;
+        auto* input = reinterpret_cast<Bytef*>(deflating_.data() + done);
         crc_ = static_cast<std::uint32_t>(crc32_z(crc_, input, length));
         stream_.next_in = input;
         stream_.avail_in = static_cast<uInt>(length);
@@ -64,9 +126,9 @@ void DeflatedSpool::deflate_pending(int flush)
             out_.append(std::string_view(piece_.data(), piece_.size() - stream_.avail_out));
         } while (stream_.avail_out == 0 || (step_flush == Z_FINISH && status != Z_STREAM_END));
         done += length;
-    } while (done < pending_.size());
-    size_ += pending_.size();
-    pending_.clear();
+    } while (done < deflating_.size());
+    size_ += deflating_.size();
+    deflating_.clear();
 }
 
 } // namespace tarvello::workbook
