@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the screen reader Orca against the built program, as a blind user would meet it:
 # types a loss-making price and an inflation, walks the results with Tab, opens a product
-# list, and checks what Orca would have said. Orca has no speech server here; the lines it
+# list and the sale-price window, and checks what Orca would have said. Orca has no speech server here; the lines it
 # would have spoken are kept in OUTPUT_DIR/speech.log.
 # Usage: [ORCA_DEBUG=1] orca_check.sh PROGRAM OUTPUT_DIR
 # ORCA_DEBUG=1 keeps Orca's own log of the events it got in OUTPUT_DIR/orca.debug; the time
@@ -216,8 +216,28 @@ wait_to_hear "notification productos.csv: 4 filas con precio, 1 fila sin precio,
 xdotool key Tab  # the keyboard is the list window's
 wait_to_hear "Guardar como… push button."
 
+# The sale price of the product in the main window, from its shortcut: the window says the
+# price its rule picks, again when the direction changes, then the shopper's price typed.
+focus_window "$window"
+wait_to_hear "QOR - Tarvello frame."
+xdotool key ctrl+p
+focus_window "$(find_window 'Precio de venta')"
+wait_to_hear "Precio de venta frame."
+wait_to_hear "Redondeo combo box."
+wait_to_hear "notification Por encima, PVP: 70.99 (elegido), Margen: %-24.52, Aviso: pérdida."
+xdotool key Tab
+wait_to_hear "Sentido combo box."
+xdotool key Down
+wait_to_hear "notification Por debajo, PVP: 69.99 (elegido), Margen: %-26.30, Aviso: pérdida."
+for stop in "Margen mínimo % text." "PVP objetivo text."; do
+    xdotool key Tab
+    wait_to_hear "$stop"
+done
+xdotool type --delay 150 99
+wait_to_hear "notification Objetivo, PVP: 99.00, Margen: %10.71."
+
 # Every result was spoken once, after the last key of the field, not once per key.
-[ "$(spoken | grep -c "^notification")" -eq 3 ] ||
+[ "$(spoken | grep -c "^notification")" -eq 6 ] ||
     fail "Orca spoke other notifications: $(spoken | grep "^notification" | paste -sd'|')"
 kill -0 "$pid" || fail "the program stopped: $(cat "$out/program.stderr")"
 echo "orca-check: passed; what Orca said is in $speech_log"
