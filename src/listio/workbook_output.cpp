@@ -76,8 +76,10 @@ void WorkbookOutput::write_row(const pricelist::Record& record, const pricelist:
             cells_.push_back(workbook_cell(cell));
         });
         // As the window marks it: a loss at the shopper's price is a loss too.
-        if (pricelist::mark_of(row) == pricelist::RowMark::at_a_loss)
+        if (const pricelist::RowMark mark = pricelist::mark_of(row); mark == pricelist::RowMark::at_a_loss)
             style = workbook::RowStyle::loss;
+        else if (mark == pricelist::RowMark::below_minimum)
+            style = workbook::RowStyle::below_minimum;
     } else if (row.status == pricelist::PricedRow::Status::not_priced) {
         style = workbook::RowStyle::not_priced;
         writer_.write_unpriced(row.error.line, row.error.message());

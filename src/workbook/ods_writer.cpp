@@ -25,7 +25,6 @@ constexpr double cm_per_char = 0.21;
 constexpr double column_margin_cm = 0.2;
 constexpr std::size_t unpriced_row_chars = 8;
 constexpr std::size_t unpriced_reason_chars = 60;
-constexpr std::size_t row_style_count = 3;
 
 constexpr std::string_view namespaces =
     " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
@@ -100,8 +99,9 @@ std::string cell_style_definitions()
                 std::snprintf(colour, sizeof colour, "#%06x", loss_text);
                 xml += "<style:text-properties fo:color=\"" + std::string(colour)
                        + "\" fo:font-weight=\"bold\" style:font-weight-asian=\"bold\" style:font-weight-complex=\"bold\"/>";
-            } else if (style == RowStyle::not_priced) {
-                std::snprintf(colour, sizeof colour, "#%06x", not_priced_yellow);
+            } else if (style == RowStyle::not_priced || style == RowStyle::below_minimum) {
+                std::snprintf(colour, sizeof colour, "#%06x",
+                              style == RowStyle::not_priced ? not_priced_yellow : below_minimum_amber);
                 xml += "<style:table-cell-properties fo:background-color=\"" + std::string(colour) + "\"/>";
             }
             xml += "</style:style>";

@@ -57,14 +57,17 @@ struct Column {
 
 enum class RowStyle {
     plain,
-    loss,        // the main window's loss red, bold white text
-    not_priced,  // the window's yellow
+    loss,           // the main window's loss red, bold white text
+    not_priced,     // the window's yellow
+    below_minimum,  // the list window's amber: a margin below the minimum asked for
 };
+inline constexpr std::size_t row_style_count = 4;
 
 // The colours of RowStyle, as 0xRRGGBB (the main window's palette).
 inline constexpr std::uint32_t loss_red = 0xdb1d1d;
 inline constexpr std::uint32_t loss_text = 0xffffff;
 inline constexpr std::uint32_t not_priced_yellow = 0xffd900;
+inline constexpr std::uint32_t below_minimum_amber = 0xffa800;
 
 inline constexpr std::string_view unpriced_sheet_name = "Filas sin precio";
 inline constexpr std::string_view unpriced_row_header = "Fila";

@@ -26,7 +26,6 @@ namespace tarvello::workbook {
 
 namespace {
 
-constexpr std::size_t row_style_count = 3;
 constexpr double unpriced_row_chars = 8;
 constexpr double line_height = 15;  // points: a line of libxlsxwriter's default font
 constexpr std::size_t most_row_lines = 10;
@@ -296,6 +295,9 @@ void XlsxWriter::begin_sheet(std::string_view name, std::span<const Column> colu
             } else if (style == static_cast<std::size_t>(RowStyle::not_priced)) {
                 format_set_pattern(format, LXW_PATTERN_SOLID);
                 format_set_bg_color(format, not_priced_yellow);
+            } else if (style == static_cast<std::size_t>(RowStyle::below_minimum)) {
+                format_set_pattern(format, LXW_PATTERN_SOLID);
+                format_set_bg_color(format, below_minimum_amber);
             }
             (lines ? s.multiline[style] : s.formats[style][display]) = format;
         }

@@ -246,6 +246,21 @@ TEST_P(WorkbookCommand, LossAndUnpricedRowsAreStyled)
     EXPECT_EQ(row_style("RED-009").find("background"), std::string::npos);
 }
 
+TEST_P(WorkbookCommand, RowsBelowTheMinimumMarginAreAmber)
+{
+    // Every priced row earns less than 99 % of its price: those at a loss stay red.
+    const std::string xlsx = path("minimo.xlsx");
+    ASSERT_EQ(run_priced({"--lista", input(), "-o", xlsx, "--margen-minimo", "99"}).exit_code, 1);
+    for (const auto& [row, cells] : xlsx_fills(xlsx)) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        const bool loss = row == 9, not_priced = row >= 5 && row <= 8, header = row == 1;
+        for (const std::string& fill : cells) {
+            EXPECT_EQ(fill.find("FFDB1D1D") != std::string::npos, loss) << fill;
+            EXPECT_EQ(fill.find("FFFFA800") != std::string::npos, !loss && !not_priced && !header) << fill;
+        }
+    }
+}
+
 TEST_P(WorkbookCommand, ChoosesTheSheetByNameOrNumber)
 {
     for (const char* choice : {"Notas", "2"}) {

@@ -32,7 +32,7 @@ NS = dict(NS,
           number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0",
           config="urn:oasis:names:tc:opendocument:xmlns:config:1.0")
 STYLE_COLOURS = {"loss": ("#db1d1d", "#ffffff", True), "not_priced": ("#ffd900", None, False),
-                 "plain": (None, None, False)}
+                 "below_minimum": ("#ffa800", None, False), "plain": (None, None, False)}
 NULL_DATE = datetime.datetime(1899, 12, 30)
 
 

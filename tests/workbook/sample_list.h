@@ -62,7 +62,7 @@ inline SampleList sample_list()
         {{text("00123"), text("=1+1, texto y no fórmula"), number(7702111111111), number(1e-7),
           number(123456789012345.6), boolean(true), number(0), number(42.86), number(142.86),
           number(30), number(42.86), number(30), number(172.86)},
-         RowStyle::plain},
+         RowStyle::below_minimum},
     };
     list.unpriced = {{5, "columna \"coste\": no se puede leer \"12,50\""}};
     return list;

@@ -50,7 +50,7 @@ std::string json_cell(const Cell& cell)
 
 std::string expected_json(const test::SampleList& list)
 {
-    static constexpr const char* styles[] = {"plain", "loss", "not_priced"};
+    static constexpr const char* styles[] = {"plain", "loss", "not_priced", "below_minimum"};
     static constexpr const char* shown[] = {"general", "two_decimals", "one_decimal"};
     std::string json = "{\"sheet\": " + json_string(sheet_name(list.sheet)) + ",\n \"unpriced_sheet\": "
                        + json_string(unpriced_sheet_name) + ",\n \"columns\": [";

@@ -172,6 +172,10 @@ TEST_F(WrittenFiles, OdsRowStylesHeaderAndView)
             case RowStyle::not_priced:
                 EXPECT_NE(style.find("fo:background-color=\"#ffd900\""), std::string::npos) << style;
                 break;
+            case RowStyle::below_minimum:
+                EXPECT_NE(style.find("fo:background-color=\"#ffa800\""), std::string::npos) << style;
+                EXPECT_EQ(style.find("fo:color"), std::string::npos) << style;
+                break;
             case RowStyle::plain:
                 EXPECT_EQ(style.find("background"), std::string::npos) << style;
                 break;
@@ -234,6 +238,10 @@ TEST_F(WrittenFiles, XlsxRowStylesHeaderAndView)
                 break;
             case RowStyle::not_priced:
                 EXPECT_NE(fill.find("<fgColor rgb=\"FFFFD900\"/>"), std::string::npos) << fill;
+                break;
+            case RowStyle::below_minimum:
+                EXPECT_NE(fill.find("<fgColor rgb=\"FFFFA800\"/>"), std::string::npos) << fill;
+                EXPECT_EQ(font.find("<b/>"), std::string::npos) << font;
                 break;
             case RowStyle::plain:
                 EXPECT_EQ(fill.find("fgColor"), std::string::npos) << fill;
