@@ -90,9 +90,10 @@ std::size_t find_any(std::string_view text, std::size_t i, const std::array<char
 
 } // namespace
 
-bool needs_quotes(std::string_view field, char delimiter)
+QuoteRule::QuoteRule(char delimiter)
 {
-    return find_any(field, 0, std::array{delimiter, '"', '\r', '\n'}) != field.size();
+    for (const char c : {delimiter, '"', '\r', '\n'})
+        special_[static_cast<unsigned char>(c)] = true;
 }
 
 ParseStatus take_line(std::string_view text, std::size_t& pos, bool at_end, std::string_view& line)

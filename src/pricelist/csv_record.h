@@ -6,6 +6,7 @@
 
 #include "pricelist/record.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -20,9 +21,24 @@ enum class ParseStatus { record, need_more, end };
 ParseStatus parse_record(std::string_view text, std::size_t& pos, char delimiter, bool at_end,
                          Record& record, std::uint64_t& lines);
 
-// Whether `field` must be written between quotes to read back as itself: it holds the
-// delimiter, a quote, a CR or an LF. needs_quotes("1,5", ';') is false, ("1,5", ',') true.
-bool needs_quotes(std::string_view field, char delimiter);
+// Which fields must be written between quotes to read back as themselves in a list with
+// this delimiter: those holding it, a quote, a CR or an LF. A writer asks it of every
+// field, so the bytes are a table made once.
+// QuoteRule(';').needs_quotes("1,5") is false, QuoteRule(',').needs_quotes("1,5") true.
+class QuoteRule {
+public:
+    explicit QuoteRule(char delimiter);
+    bool needs_quotes(std::string_view field) const
+    {
+        for (const char c : field)
+            if (special_[static_cast<unsigned char>(c)])
+                return true;
+        return false;
+    }
+
+private:
+    std::array<bool, 256> special_{};
+};
 
 // Takes the physical line at text[pos] as it is, quotes and all, into `line` (without its
 // line end: CRLF, LF or CR) and moves pos past its line end. Used for the lines above a

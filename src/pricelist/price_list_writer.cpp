@@ -35,6 +35,7 @@ PriceListWriter::PriceListWriter(std::ostream& out, const ListLayout& layout, Ou
       width_(layout.headers.size()),
       previous_results_(layout.previous_results),
       delimiter_(dialect == OutputDialect::spreadsheet ? layout.dialect.delimiter : ','),
+      quoting_(delimiter_),
       decimal_mark_(dialect == OutputDialect::spreadsheet ? layout.decimal_mark : '.'),
       byte_order_mark_(dialect == OutputDialect::spreadsheet),
       banner_(layout.banner),
@@ -102,7 +103,7 @@ void PriceListWriter::check() const
 
 void PriceListWriter::write_field(std::string_view field)
 {
-    if (!needs_quotes(field, delimiter_)) {
+    if (!quoting_.needs_quotes(field)) {
         put(field);
         return;
     }

@@ -11,6 +11,7 @@
 // ganancia %", which is format_shortest's form (30,0 or 22,22). Empty cells as
 // ResultColumns says (a result that is not finite, a row that was not priced).
 
+#include "pricelist/csv_record.h"
 #include "pricelist/list_layout.h"
 #include "pricelist/record.h"
 #include "pricelist/result_columns.h"
@@ -81,6 +82,7 @@ private:
     std::size_t width_;
     std::size_t previous_results_;
     char delimiter_;
+    QuoteRule quoting_;
     char decimal_mark_;
     bool byte_order_mark_;
     std::vector<std::string> banner_;

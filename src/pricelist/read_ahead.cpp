@@ -15,14 +15,24 @@ ReadAhead::ReadAhead(RecordSource& source) : ReadAhead(source, std::nullopt)
 }
 
 ReadAhead::ReadAhead(RecordSource& source, std::optional<Pricing> pricing)
-    : source_(source),
-      pricing_(pricing),
-      reader_([this] { read(); }),
-      pricer_([this] { price(); })
+    : source_(source), pricing_(pricing), reader_([this] { read(); })
 {
+    try {
+        if (pricing_)
+            for (std::uint64_t i = 0; i < pricing_threads; ++i)
+                pricers_[i] = std::thread([this, i] { price(i); });
+    } catch (...) {
+        stop();  // no thread may be left running when the constructor fails
+        throw;
+    }
 }
 
 ReadAhead::~ReadAhead()
+{
+    stop();
+}
+
+void ReadAhead::stop()
 {
     {
         const std::lock_guard lock(mutex_);
@@ -31,31 +41,20 @@ ReadAhead::~ReadAhead()
     room_.notify_all();
     read_more_.notify_all();
     reader_.join();
-    pricer_.join();
-}
-
-template <typename Ready>
-bool ReadAhead::wait_for(std::condition_variable& change, Ready ready)
-{
-    std::unique_lock lock(mutex_);
-    change.wait(lock, [&] { return closing_ || ready(); });
-    return !closing_;
-}
-
-void ReadAhead::hand_on(std::uint64_t& count, std::condition_variable& next_stage)
-{
-    {
-        const std::lock_guard lock(mutex_);
-        ++count;
-    }
-    next_stage.notify_one();
+    for (std::thread& pricer : pricers_)
+        if (pricer.joinable())
+            pricer.join();
 }
 
 void ReadAhead::read()
 {
     for (bool last = false; !last;) {
-        if (!wait_for(room_, [this] { return read_ < written_ + ring_batches; }))
-            return;
+        {
+            std::unique_lock lock(mutex_);
+            room_.wait(lock, [this] { return closing_ || read_ < written_ + ring_batches; });
+            if (closing_)
+                return;
+        }
         Batch& batch = slot(read_);
         batch.size = 0;
         batch.failure = nullptr;
@@ -80,29 +79,53 @@ void ReadAhead::read()
         }
         batch.end = source_.position();
         last = batch.last;
-        hand_on(read_, read_more_);
+        {
+            const std::lock_guard lock(mutex_);
+            batch.priced = !pricing_;
+            ++read_;
+            read_all_ = last;
+        }
+        read_more_.notify_all();
+        if (!pricing_)
+            priced_more_.notify_one();
     }
 }
 
-void ReadAhead::price()
+void ReadAhead::price(std::uint64_t first)
 {
-    for (bool last = false; !last;) {
-        if (!wait_for(read_more_, [this] { return priced_ < read_; }))
-            return;
-        Batch& batch = slot(priced_);
-        std::size_t i = 0;
-        try {
-            for (; pricing_ && i < batch.size; ++i)
-                batch.records[i].row = price_record(batch.records[i].record, pricing_->layout,
-                                                    pricing_->defaults, pricing_->commercial);
-        } catch (...) {
-            // Only running out of memory gets here; the rows priced before go out first.
-            batch.failure = std::current_exception();
-            batch.last = true;
-            batch.size = i;
+    for (std::uint64_t count = first;; count += pricing_threads) {
+        {
+            std::unique_lock lock(mutex_);
+            read_more_.wait(lock, [&] { return closing_ || read_ > count || read_all_; });
+            if (closing_ || read_ <= count)
+                return;  // closing, or the list ended before this batch
         }
-        last = batch.last;
-        hand_on(priced_, priced_more_);
+        Batch& batch = slot(count);
+        price_batch(batch);
+        // Read before the hand-over: the batch is the caller's once it is priced.
+        const bool last = batch.last;
+        {
+            const std::lock_guard lock(mutex_);
+            batch.priced = true;
+        }
+        priced_more_.notify_one();
+        if (last)
+            return;
+    }
+}
+
+void ReadAhead::price_batch(Batch& batch)
+{
+    std::size_t i = 0;
+    try {
+        for (; i < batch.size; ++i)
+            batch.records[i].row = price_record(batch.records[i].record, pricing_->layout,
+                                                pricing_->defaults, pricing_->commercial);
+    } catch (...) {
+        // Only running out of memory gets here; the rows priced before go out first.
+        batch.failure = std::current_exception();
+        batch.last = true;
+        batch.size = i;
     }
 }
 
@@ -122,7 +145,7 @@ std::span<const PricedRecord> ReadAhead::next()
             written_ = taken_;
             room_.notify_one();
         }
-        priced_more_.wait(lock, [this] { return priced_ > taken_; });
+        priced_more_.wait(lock, [this] { return read_ > taken_ && slot(taken_).priced; });
         batch = &slot(taken_++);
     }
     finished_ = batch->last;

@@ -1,17 +1,17 @@
 #pragma once
 
 // Reading and pricing a list ahead of its writer: one thread reads records from the source
-// in batches, a second prices each batch with price_record, and the caller takes the priced
-// batches in order and writes them. Writing a row, pricing one and reading one cost about
-// the same, so the three overlap instead of adding up. The first pass, which has no layout
-// yet, has its records read ahead and not priced.
+// in batches, two more price the batches with price_record, taking turns, and the caller
+// takes the priced batches in order and writes them. Pricing a row costs about twice what
+// reading or writing one does, so the four overlap instead of adding up. The first pass,
+// which has no layout yet, has its records read ahead and not priced.
 //
 // What crosses between the threads: a ring of batches, each handed on under one lock,
 // so a batch is only ever touched by the stage that holds it. The source is the reading
 // thread's alone from construction to destruction; the layout is read by the pricing
 // thread and must outlive this object (the percentages and options are copied).
 //
-// How it ends: the destructor tells both threads to stop once the batch in their hands is
+// How it ends: the destructor tells the threads to stop once the batch in their hands is
 // done, and joins them, so nothing reads the source after it returns. Memory stays flat:
 // at most ring_batches batches of batch_records records (fewer when their records pass
 // batch_bytes), and a record that held more than kept_record_bytes is freed once written.
@@ -70,44 +70,46 @@ private:
         std::exception_ptr failure;  // what the source or the pricing threw after them
         bool last = false;           // the source has nothing after this batch
         SourcePosition end;          // the source's position once this batch was read
+        bool priced = false;         // guarded by mutex_: ready for the caller
     };
-
-    void read();
-    void price();
-    // Waits on `change` until `ready` holds or the object is closing; false when closing.
-    template <typename Ready>
-    bool wait_for(std::condition_variable& change, Ready ready);
-    // Hands the batch at count on to the next stage, which waits on next_stage.
-    void hand_on(std::uint64_t& count, std::condition_variable& next_stage);
-    Batch& slot(std::uint64_t count) { return ring_[count % ring_batches]; }
-    void release_written();
-
     struct Pricing {
         const ListLayout& layout;
         RoundedDefaults defaults;  // copies: small, and a caller's temporaries then do
         CommercialOptions commercial;
     };
+    static constexpr std::size_t pricing_threads = 2;
+
     ReadAhead(RecordSource& source, std::optional<Pricing> pricing);
+    // Tells the threads to stop and joins them.
+    void stop();
+    void read();
+    // Prices every pricing_threads-th batch, from the first'th.
+    void price(std::uint64_t first);
+    void price_batch(Batch& batch);
+    Batch& slot(std::uint64_t count) { return ring_[count % ring_batches]; }
+    void release_written();
 
     RecordSource& source_;
     const std::optional<Pricing> pricing_;
 
     std::array<Batch, ring_batches> ring_;
-    // Batches read, priced, handed to the caller and written by it since the start; each
-    // stage works on the batch at its own count, which the stage before it has passed, and
-    // reading waits for room in the ring. Guarded by mutex_, each written by one thread.
-    std::uint64_t read_ = 0, priced_ = 0, taken_ = 0, written_ = 0;
-    bool closing_ = false;  // guarded by mutex_
+    // Batches read, handed to the caller and written by it since the start; the batches
+    // read are priced, each by one pricing thread in turn, and reading waits for room in
+    // the ring. Guarded by mutex_, each written by one thread.
+    std::uint64_t read_ = 0, taken_ = 0, written_ = 0;
+    bool read_all_ = false;  // guarded by mutex_: the reading has handed on its last batch
+    bool closing_ = false;   // guarded by mutex_
     // The caller's alone: it has been handed the last batch, and what to rethrow after it.
     bool finished_ = false;
     std::exception_ptr failure_;
     SourcePosition end_position_;
     std::mutex mutex_;
-    // What each stage waits for: room in the ring (reading), a batch read (pricing) and a
+    // What each side waits for: room in the ring (reading), a batch read (pricing) and a
     // batch priced (the caller).
     std::condition_variable room_, read_more_, priced_more_;
-    std::thread reader_;  // last, so they start once the members above exist
-    std::thread pricer_;
+    // Last, so they start once the members above exist; no pricing threads when reading only.
+    std::thread reader_;
+    std::array<std::thread, pricing_threads> pricers_;
 };
 
 } // namespace tarvello::pricelist
