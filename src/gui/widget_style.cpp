@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QGridLayout>
+#include <QComboBox>
 #include <QLabel>
 #include <QWidget>
 
@@ -67,6 +68,13 @@ void name_by_caption(QLabel* caption, QWidget* field)
 {
     caption->setBuddy(field);
     field->setAccessibleName(caption->text());
+    // Orca says a Qt combo box's caption and role but not its current choice, which Qt
+    // does not hand it; as the description, the choice is said after them.
+    if (auto* combo = qobject_cast<QComboBox*>(field)) {
+        const auto describe = [combo] { combo->setAccessibleDescription(combo->currentText()); };
+        describe();
+        QObject::connect(combo, &QComboBox::currentTextChanged, combo, describe);
+    }
 }
 
 void set_tab_order(std::initializer_list<QWidget*> chain)

@@ -58,7 +58,8 @@ void place(QGridLayout* grid, QWidget* widget, int row, int column, Qt::Alignmen
            QMargins padding = {});
 
 // Makes caption the name of field: its mnemonic, if any, focuses the field, and screen
-// readers read its text as the field's name.
+// readers read its text as the field's name; a combo box's current choice is its
+// description, which screen readers say after the name.
 void name_by_caption(QLabel* caption, QWidget* field);
 
 // Tab walks the widgets in this order.

@@ -217,16 +217,19 @@ xdotool key Tab  # the keyboard is the list window's
 wait_to_hear "Guardar como… push button."
 
 # The sale price of the product in the main window, from its shortcut: the window says the
-# price its rule picks, again when the direction changes, then the shopper's price typed.
+# price its rule picks, again when the direction changes, then the shopper's price typed;
+# each choice is said with its current value.
 focus_window "$window"
 wait_to_hear "QOR - Tarvello frame."
 xdotool key ctrl+p
 focus_window "$(find_window 'Precio de venta')"
 wait_to_hear "Precio de venta frame."
 wait_to_hear "Redondeo combo box."
+wait_to_hear "Terminación ,99."  # the choice, which Orca reads from the description
 wait_to_hear "notification Por encima, PVP: 70.99 (elegido), Margen: %-24.52, Aviso: pérdida."
 xdotool key Tab
 wait_to_hear "Sentido combo box."
+wait_to_hear "arriba."
 xdotool key Down
 wait_to_hear "notification Por debajo, PVP: 69.99 (elegido), Margen: %-26.30, Aviso: pérdida."
 for stop in "Margen mínimo % text." "PVP objetivo text."; do
