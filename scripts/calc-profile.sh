@@ -16,3 +16,17 @@ es_es_calc_profile()
         printf '</oor:items>\n'
     } > "$1/user/registrymodifications.xcu"
 }
+
+# Saves FODS as Calc saves it in .xlsx and .ods, in the es-ES locale, into OUT_DIR, with a
+# profile of its own that is gone afterwards. Usage: save_as_calc_workbooks FODS OUT_DIR
+save_as_calc_workbooks()
+{
+    local profile format
+    profile=$(mktemp -d)
+    es_es_calc_profile "$profile"
+    for format in xlsx:"Calc MS Excel 2007 XML" ods:calc8; do
+        soffice -env:UserInstallation=file://"$profile" --headless \
+            --convert-to "$format" --outdir "$2" "$1" > /dev/null || { rm -rf "$profile"; return 1; }
+    done
+    rm -rf "$profile"
+}

@@ -69,10 +69,6 @@ std::vector<ColumnEvidence> number_columns(const ColumnRoles& roles)
     return columns;
 }
 
-// How many records the analysis reads between two questions to stop_requested: a few
-// milliseconds of work, and the question's cost lost in it.
-constexpr std::uint64_t stop_check_interval = 4096;
-
 // Reads the whole list once: header, roles and evidence. Throws EncodingMismatch when the
 // dialect's UTF-8 turns out wrong.
 void first_pass(std::istream& in, const ReadOptions& options, ListLayout& layout)

@@ -44,6 +44,10 @@ struct ReadOptions {
 // stop: no failure of the list, so no PriceListError.
 struct Stopped {};
 
+// How many records the work on a list reads between two questions whether to stop: a few
+// milliseconds of work, and the question's cost lost in it.
+inline constexpr std::uint64_t stop_check_interval = 4096;
+
 // What the first pass found; everything the later reading, pricing and writing need.
 struct ListLayout {
     std::istream::pos_type origin;    // where the list starts in the stream

@@ -58,9 +58,9 @@ struct RowHandlers {
     std::function<bool()> stop_requested;
 };
 
-// Progress every 65536 records and once at the end; a stop is asked for every 4096.
+// Progress every 65536 records and once at the end; a stop is asked for every
+// stop_check_interval (list_layout.h).
 inline constexpr std::uint64_t progress_interval = 65536;
-inline constexpr std::uint64_t stop_check_interval = 4096;
 
 // The row loop: writes the header, then every record of `records` priced with `defaults`
 // and `commercial` (the writer's own, for its columns). The source is read ahead of the

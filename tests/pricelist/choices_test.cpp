@@ -17,17 +17,6 @@ using namespace tarvello::pricelist::testing;
 
 namespace {
 
-// The message a whole list stops with, or "" when it is priced.
-std::string stop_message(const std::string& list, const PriceListOptions& options)
-{
-    try {
-        run_list(list, options);
-    } catch (const PriceListError& error) {
-        return error.what();
-    }
-    return "";
-}
-
 TEST(HeaderLine, TheBannerAboveItIsWrittenBackAsItIsAndLinesKeepTheirNumbers)
 {
     PriceListOptions options = with_defaults();

@@ -147,17 +147,6 @@ TEST(RowErrors, ADefaultThatFailsItsGateIsNamedInTheRowsThatUseIt)
     }
 }
 
-// The message a whole list stops with, or "" when it is priced.
-std::string stop_message(const std::string& list, const PriceListOptions& options)
-{
-    try {
-        run_list(list, options);
-    } catch (const PriceListError& error) {
-        return error.what();
-    }
-    return "";
-}
-
 struct StopCase {
     const char* name;
     std::string list;

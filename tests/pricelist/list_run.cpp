@@ -77,6 +77,16 @@ ListRun run_list(std::string_view input, const PriceListOptions& options)
     return run;
 }
 
+std::string stop_message(std::string_view input, const PriceListOptions& options)
+{
+    try {
+        run_list(input, options);
+    } catch (const PriceListError& error) {
+        return error.what();
+    }
+    return "";
+}
+
 Rows read_rows(std::string_view csv, char delimiter)
 {
     std::istringstream in{std::string(csv)};

@@ -23,6 +23,9 @@ struct ListRun {
 // run_price_list on `input`; the errors in the order reported.
 ListRun run_list(std::string_view input, const PriceListOptions& options);
 
+// The message a whole list stops with (PriceListError), or "" when it is priced.
+std::string stop_message(std::string_view input, const PriceListOptions& options);
+
 // The records of a list the engine wrote (UTF-8, byte-order mark skipped), as cells.
 using Rows = std::vector<std::vector<std::string>>;
 Rows read_rows(std::string_view csv, char delimiter);

@@ -4,12 +4,6 @@
 # .fods; the outputs are kept in git. Needs soffice (libreoffice-calc-nogui).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-profile=$(mktemp -d)
-trap 'rm -rf "$profile"' EXIT
 # shellcheck source=SCRIPTDIR/../../scripts/calc-profile.sh
 source "$here/../../scripts/calc-profile.sh"
-es_es_calc_profile "$profile"
-for format in xlsx:"Calc MS Excel 2007 XML" ods:calc8; do
-    soffice -env:UserInstallation=file://"$profile" --headless \
-        --convert-to "$format" --outdir "$here/fixtures" "$here/fixtures/tarifa.fods" > /dev/null
-done
+save_as_calc_workbooks "$here/fixtures/tarifa.fods" "$here/fixtures"
